@@ -1,11 +1,11 @@
 #include "link/DeviceLink.h"
 
-#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QTimer>
 
 #include <algorithm>
 
-#include "link/DeviceDataEvent.h"
 #include "link/EventWait.h"
 #include "link/FrameReader.h"
 #include "link/RecordWalk.h"
@@ -14,20 +14,24 @@ namespace dz {
 
 namespace {
 
-constexpr int kSearchReadMax = 512;  // the search reads its answer once, up to this much
-constexpr int kSearchFrameMax = 12;  // and hands on at most one version record
-constexpr int kKeepAliveReadMax = 8;
+constexpr int kSearchRecordMax = 8;  // the search hands on at most one version record
 constexpr int kDrainLimitMs = 2000;  // closing never waits longer for a chattering peer
-constexpr char kTimeoutText[] = "Timeout: Device doesn't respond!";
 
 }  // namespace
 
-DeviceLink::DeviceLink(Exchange& exchange, LinkConfig config, QObject* parent)
-    : QObject(parent), TCP_Client(this), Timer(this), Timer1(this), m_ex(exchange), m_config(std::move(config))
+DeviceLink::Claim::~Claim()
 {
-    TCP_Client.setEndpoint(m_config.device);
-    TCP_Client.setConnectTimeout(m_config.connectTimeoutMs);
-    TCP_Client.setErrorHandler([this](int error) { TCP_ClientError(error); });
+    if (m_link != nullptr) {
+        m_link->release();
+    }
+}
+
+DeviceLink::DeviceLink(LinkConfig config, QObject* parent)
+    : QObject(parent), m_config(std::move(config)), m_client(this), Timer(this), Timer1(this)
+{
+    m_client.setEndpoint(m_config.device);
+    m_client.setConnectTimeout(m_config.connectTimeoutMs);
+    m_client.setErrorHandler([this](int error) { TCP_ClientError(error); });
 
     Timer.setInterval(m_config.watchdogMs);
     connect(&Timer, &RestartableTimer::timeout, this, &DeviceLink::TimerTimer);
@@ -35,11 +39,15 @@ DeviceLink::DeviceLink(Exchange& exchange, LinkConfig config, QObject* parent)
     Timer1.setInterval(m_config.keepAliveFirstMs);
     connect(&Timer1, &RestartableTimer::timeout, this, &DeviceLink::Timer1Timer);
     Timer1.start();
+
+    m_keepAliveSettle = new QTimer(this);
+    m_keepAliveSettle->setSingleShot(true);
+    connect(m_keepAliveSettle, &QTimer::timeout, this, &DeviceLink::settleKeepAlive);
 }
 
 DeviceLink::~DeviceLink()
 {
-    TCP_Client.setErrorHandler(nullptr);
+    m_client.setErrorHandler(nullptr);
 }
 
 void DeviceLink::setLinkUp(bool up)
@@ -50,84 +58,115 @@ void DeviceLink::setLinkUp(bool up)
     }
 }
 
+DeviceLink::Claim DeviceLink::claim(LinkOperation operation)
+{
+    if (m_operation != LinkOperation::None || m_shuttingDown || operation == LinkOperation::None) {
+        return {};
+    }
+    m_operation = operation;
+    m_interrupted = false;
+    emit operationChanged(operation);
+    settleKeepAlive();
+    return Claim(this);
+}
+
+void DeviceLink::release()
+{
+    Timer.stop();
+    m_timedOut = false;
+    m_interrupted = false;
+    m_operation = LinkOperation::None;
+    emit operationChanged(LinkOperation::None);
+}
+
 bool DeviceLink::OpenAtStart()
 {
-    if (!probeConnect(m_config.device, m_config.probeTimeoutMs)) {
+    const Claim held = claim(LinkOperation::Startup);
+    if (!held || !probeConnect(m_config.device, m_config.probeTimeoutMs)) {
         return false;
     }
     setLinkUp(true);
     pumpOnce();
-    TCP_Client.open();  // a failure here arrives through TCP_ClientError
+    m_client.open();  // a failure here arrives through TCP_ClientError
     return true;
 }
 
-bool DeviceLink::FindConnection()
+DeviceLink::SearchResult DeviceLink::FindConnection()
 {
+    const Claim held = claim(LinkOperation::Search);
+    if (!held) {
+        return SearchResult::Refused;
+    }
     setLinkUp(false);
     emit versionTextChanged(QString());
-    TCP_Client.close();
+    m_client.close();
+    m_ex.RxCount = 0;
+    m_ex.FrameLength = 0;
     pumpOnce();
 
     if (!probeConnect(m_config.device, m_config.probeTimeoutMs)) {
-        return false;
+        return SearchResult::NotFound;
     }
-    if (TCP_Client.open()) {
-        TCP_Client.waitForData(m_config.settleMs);
+    if (m_client.open()) {
+        m_client.waitForData(m_config.settleMs);
     }
-    if (!TCP_Client.connected()) {
-        return true;  // the failed connect has been reported already
+    if (!m_client.connected() || m_shuttingDown) {
+        return SearchResult::Found;  // a failed connect has been reported already
     }
     setLinkUp(true);
     const uint8_t version = request::kVersion;
-    TCP_Client.sendBuf(&version, 1);
-    restartKeepAlive();
-    pumpOnce();
-    if (TCP_Client.waitForData(m_config.searchReplyMs)) {
-        const int got = TCP_Client.receiveBuf(m_ex.RxBuffer.data(), kSearchReadMax);
-        if (got >= 2) {
-            m_ex.FrameLength = std::min<int32_t>(frameLengthField(m_ex), kSearchFrameMax);
-            // Only what actually came in is handed on; the rest of the frame is not waited for.
-            const int count = std::min<int>(m_ex.FrameLength, got) - 4;
-            if (count > 0) {
-                postDeviceData(m_ex.RxBuffer.data() + 4, count);
-            }
-        }
+    if (!sendNow({&version, 1})) {
+        return SearchResult::Found;
     }
-    return true;
+    restartKeepAlive();
+    // No watchdog: the search gives its answer a short while of its own, and a silent
+    // receiver leaves the link up without a version.
+    Reply answer = nextFrame(Reading::Whole, m_config.searchReplyMs, {});
+    if (answer.ok()) {
+        walk(answer, std::min<int>(kSearchRecordMax, static_cast<int>(answer.payload.size())));
+    }
+    return SearchResult::Found;
 }
 
 int DeviceLink::QueryDeviceMode()
 {
-    restartWatchdog();
-    m_ex.Busy = 1;
-    m_ex.ReplyCode = reply::kAwaited;
-    SendRequest({request::kWhichImage});
-    pumpUntil([this] { return m_ex.ReplyCode != reply::kAwaited || !m_ex.Busy; });
-    const int code = m_ex.ReplyCode;
-    m_ex.Busy = 0;
-    Timer.stop();
-    return code;
+    const Claim held = claim(LinkOperation::Sync);
+    if (!held) {
+        return reply::kAwaited;
+    }
+    const Reply answer = request({request::kWhichImage}, Reading::Answer);
+    return answer.end == Reply::End::Timeout ? reply::kTimeout : answer.code();
 }
 
 void DeviceLink::RequestVersion()
 {
-    restartWatchdog();
-    m_ex.Busy = 1;
-    SendRequest({request::kVersion});
+    if (const Claim held = claim(LinkOperation::Startup)) {
+        request({request::kVersion}, Reading::Records);
+    }
 }
 
 void DeviceLink::DrainAndClose()
 {
+    // Every wait still running under this call ends now instead of by its watchdog.
+    m_shuttingDown = true;
+    m_ex.Busy = 0;
+    m_keepAliveSettle->stop();
+    m_keepAliveOut = false;
+    Timer.stop();
+    Timer1.stop();
     QElapsedTimer spent;
     spent.start();
-    while (TCP_Client.connected() && spent.elapsed() < kDrainLimitMs && TCP_Client.waitForData(m_config.drainMs)) {
-        TCP_Client.receiveBuf(m_ex.RxBuffer.data(), Exchange::kRxUsed);
+    m_ex.RxCount = 0;
+    m_ex.FrameLength = 0;
+    while (m_client.connected() && spent.elapsed() < kDrainLimitMs && readMore(m_config.drainMs, {})) {
+        m_ex.RxCount = 0;
     }
-    TCP_Client.close();
+    m_client.close();
 }
 
 void DeviceLink::restartWatchdog()
 {
+    m_timedOut = false;
     Timer.setInterval(m_config.watchdogMs);
     Timer.start();
 }
@@ -138,132 +177,252 @@ void DeviceLink::restartKeepAlive()
     Timer1.start();
 }
 
-void DeviceLink::SendRequest(const uint8_t* data, int length)
+bool DeviceLink::ensureConnected()
 {
-    if (!m_linkUp) {
-        return;
-    }
-    if (!TCP_Client.connected()) {
-        if (!TCP_Client.open()) {
-            return;  // reported once; there is nothing to send on
-        }
-        TCP_Client.waitForData(m_config.settleMs);
-    }
-    // A late reply to an abandoned exchange must not pass for this request's answer.
-    // A call that sends nothing waits for a frame that may already be there.
-    if (length > 0) {
-        TCP_Client.discardPending();
-        if (!TCP_Client.connected()) {
-            return;  // the link went while the stale bytes were dropped; it has been reported
-        }
-    }
-    m_ex.RxCount = 0;
-    m_ex.FrameLength = 0;
-    const uint32_t serial = ++m_ex.RequestSerial;
-    if (length > 0) {
-        TCP_Client.sendBuf(data, length);
-    }
-    restartWatchdog();
-    restartKeepAlive();
-
-    const auto superseded = [this, serial] { return m_ex.RequestSerial != serial; };
-    const auto giveUp = [this, &superseded] { return !m_ex.Busy || superseded(); };
-    const PayloadSink deliver = [this](const uint8_t* payload, int count) { deliverNow(payload, count); };
-    while (m_ex.Busy) {
-        pumpIfDue();
-        if (superseded()) {
-            return;  // a request sent from inside the pump owns the buffer now
-        }
-        if (!TCP_Client.connected()) {
-            pumpUntil(giveUp, m_config.readyWaitMs);
-            continue;
-        }
-        uint8_t* const into = m_ex.RxBuffer.data() + m_ex.RxCount;
-        const int room = Exchange::kRxUsed - m_ex.RxCount;
-        int got = TCP_Client.receiveSoon(into, room);
-        if (got == 0) {
-            if (!TCP_Client.waitForData(m_config.readyWaitMs, giveUp, false)) {
-                continue;
-            }
-            got = TCP_Client.receiveBuf(into, room);
-        }
-        if (got <= 0) {
-            continue;
-        }
-        m_ex.RxCount += got;
-        const FrameLoopEnd end = cutFrames(m_ex, deliver);
-        if (end != FrameLoopEnd::NeedMore) {
-            return;
-        }
-    }
-}
-
-void DeviceLink::postDeviceData(const uint8_t* payload, int count)
-{
-    ++m_postsPending;
-    QCoreApplication::postEvent(this, new DeviceDataEvent(payload, count));
-}
-
-void DeviceLink::deliverNow(const uint8_t* payload, int count)
-{
-    // Posts still waiting were posted first; they go first.
-    if (m_postsPending > 0) {
-        QCoreApplication::sendPostedEvents(this, DeviceDataEvent::kType);
-    }
-    OnDeviceData(payload, count);
-    pumpIfDue();
-}
-
-bool DeviceLink::event(QEvent* event)
-{
-    if (event->type() == DeviceDataEvent::kType) {
-        --m_postsPending;
-        const auto* data = static_cast<DeviceDataEvent*>(event);
-        OnDeviceData(data->data(), data->count());
+    if (m_client.connected()) {
         return true;
     }
-    return QObject::event(event);
+    if (!m_client.open()) {
+        return false;  // reported once; there is nothing to send on
+    }
+    m_client.waitForData(m_config.settleMs);
+    return m_client.connected() && !m_shuttingDown;
 }
 
-void DeviceLink::OnDeviceData(const uint8_t* payload, int count)
+bool DeviceLink::sendNow(std::span<const uint8_t> bytes)
 {
-    if (count <= 0) {
-        return;
+    // A late reply to an abandoned exchange must not pass for this request's answer.
+    m_client.discardPending();
+    m_ex.RxCount = 0;
+    m_ex.FrameLength = 0;
+    m_held = 0;
+    if (!m_client.connected()) {
+        return false;  // the link went while the stale bytes were dropped; it has been reported
     }
-    if (m_dropPayloads && m_dropPayloads()) {
-        return;
-    }
-    if (m_ex.ScanActive) {
-        if (m_onScanRecord) {
-            m_onScanRecord(payload, count);
-        }
-        return;
-    }
+    return m_client.sendBuf(bytes.data(), static_cast<int>(bytes.size()));
+}
 
+Reply DeviceLink::request(std::span<const uint8_t> bytes, Reading reading)
+{
+    if (m_operation == LinkOperation::None) {
+        return Reply{};
+    }
+    if (m_shuttingDown) {
+        return ended(Reply::End::Closed);
+    }
+    if (!m_linkUp) {
+        return Reply{};  // nothing is sent and no watchdog armed: the wait ends here
+    }
+    if (!ensureConnected()) {
+        return ended(Reply::End::LinkLost);
+    }
+    restartWatchdog();  // armed before the bytes go out, so that no answer is waited for unbounded
+    if (!sendNow(bytes)) {
+        return ended(m_linkUp ? Reply::End::Timeout : Reply::End::LinkLost);
+    }
+    restartKeepAlive();
+    return nextFrame(reading, -1, {});
+}
+
+Reply DeviceLink::receive(Reading reading)
+{
+    if (m_operation == LinkOperation::None) {
+        return Reply{};
+    }
+    // Every wait ends: without a running watchdog this one would not.
+    if (!Timer.isActive() && !m_timedOut) {
+        restartWatchdog();
+    }
+    return nextFrame(reading, -1, {});
+}
+
+bool DeviceLink::send(std::span<const uint8_t> bytes)
+{
+    if (m_operation == LinkOperation::None || m_shuttingDown || !m_linkUp || !m_client.connected()) {
+        return false;
+    }
+    return sendNow(bytes);
+}
+
+void DeviceLink::interruptWait()
+{
+    if (m_operation != LinkOperation::None) {
+        m_interrupted = true;
+        m_ex.Busy = 0;
+    }
+}
+
+Reply DeviceLink::ended(Reply::End end)
+{
+    m_ex.Busy = 0;
+    Reply r;
+    r.end = end;
+    return r;
+}
+
+bool DeviceLink::readMore(int waitMs, const std::function<bool()>& stop)
+{
+    uint8_t* const into = m_ex.RxBuffer.data() + m_ex.RxCount;
+    const int room = Exchange::kRxUsed - m_ex.RxCount;
+    pumpIfDue();
+    if (!m_client.connected()) {
+        return false;
+    }
+    // An answer on a good link comes within the socket's short receive time-out: one call.
+    int got = m_client.receiveSoon(into, room);
+    if (got == 0) {
+        if (waitMs <= 0 || !m_client.waitForData(waitMs, stop, false)) {
+            return false;
+        }
+        got = m_client.receiveBuf(into, room);
+    }
+    if (got <= 0) {
+        return false;
+    }
+    m_ex.RxCount += got;
+    return true;
+}
+
+Reply DeviceLink::nextFrame(Reading reading, int limitMs, const std::function<bool()>& stop)
+{
+    const QDeadlineTimer limit =
+        limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs, Qt::PreciseTimer);
+    m_ex.ScanActive = reading == Reading::Whole ? 1 : 0;
+    for (;;) {
+        if (m_held > 0) {
+            dropFrontFrame(m_ex);  // the frame handed out last
+            m_held = 0;
+        }
+        m_ex.Busy = 1;
+        switch (frameAtFront(m_ex)) {
+            case FrameAt::Whole: {
+                Reply r = takeFrame(reading);
+                if (reading == Reading::Answer && r.ok() && r.codes.empty() && r.slotBlock.empty()) {
+                    continue;  // a frame without an answer in it: the answer is still to come
+                }
+                return r;
+            }
+            case FrameAt::BadLength:
+                m_ex.RxCount = 0;
+                m_ex.FrameLength = 0;
+                return ended(Reply::End::BadFrame);
+            case FrameAt::Partial:
+                break;
+        }
+        if (m_shuttingDown) {
+            return ended(Reply::End::Closed);
+        }
+        if (m_interrupted || (stop && stop())) {
+            m_interrupted = false;
+            return ended(Reply::End::Interrupted);
+        }
+        if (!m_linkUp) {
+            return ended(Reply::End::LinkLost);
+        }
+        if (m_timedOut) {
+            return ended(Reply::End::Timeout);
+        }
+        const qint64 left = limit.isForever() ? m_config.readyWaitMs : limit.remainingTime();
+        const int waitMs = static_cast<int>(std::min<qint64>(m_config.readyWaitMs, left));
+        if (!m_client.connected()) {
+            pumpUntil([this] { return m_ex.Busy == 0 || m_shuttingDown || !m_linkUp; }, waitMs);
+        } else {
+            readMore(waitMs, [this, &stop] { return m_ex.Busy == 0 || (stop && stop()); });
+        }
+        if (!limit.isForever() && limit.hasExpired() && frameAtFront(m_ex) != FrameAt::Whole) {
+            return ended(Reply::End::Timeout);
+        }
+    }
+}
+
+Reply DeviceLink::takeFrame(Reading reading)
+{
+    m_held = m_ex.FrameLength;
+    m_ex.Busy = 0;
+    Reply r;
+    r.end = Reply::End::Frame;
+    r.payload = std::span<const uint8_t>(m_ex.RxBuffer.data() + 4, static_cast<std::size_t>(m_ex.FrameLength - 4));
+    if (reading != Reading::Whole) {
+        walk(r, static_cast<int>(r.payload.size()));
+    }
+    return r;
+}
+
+void DeviceLink::walk(Reply& reply, int count)
+{
     class Sink final : public RecordSink {
     public:
-        explicit Sink(DeviceLink& link) : m_link(link) {}
-        void replyCode(int code) override
-        {
-            m_link.m_ex.ReplyCode = code;
-            emit m_link.replyCodeReceived(code);
-        }
+        Sink(DeviceLink& link, Reply& reply) : m_link(link), m_reply(reply) {}
+        void replyCode(int code) override { m_reply.codes.push_back(code); }
         void versionText(const std::string& text) override
         {
             emit m_link.versionTextChanged(QString::fromStdString(text));
         }
         void slotBlock(const uint8_t* record, int n) override
         {
-            if (m_link.m_onSlotBlock) {
-                m_link.m_onSlotBlock(record, n);
-            }
+            m_reply.slotBlock = std::span<const uint8_t>(record, static_cast<std::size_t>(n));
         }
-        void unknownRecord(int) override { m_link.m_ex.Busy = 0; }
+        void unknownRecord(int) override { m_reply.end = Reply::End::UnknownRecord; }
 
     private:
         DeviceLink& m_link;
-    } sink(*this);
-    walkRecords(payload, count, sink);
+        Reply& m_reply;
+    } sink(*this, reply);
+    walkRecords(reply.payload.data(), count, sink);
+}
+
+Reply DeviceLink::receiveChunk(int waitMs, const std::function<bool()>& stop)
+{
+    if (m_operation == LinkOperation::None) {
+        return Reply{};
+    }
+    if (m_held > 0) {
+        dropFrontFrame(m_ex);
+        m_held = 0;
+    }
+    m_ex.Busy = 1;
+    if (m_shuttingDown) {
+        return ended(Reply::End::Closed);
+    }
+    if (!m_linkUp) {
+        return ended(Reply::End::LinkLost);
+    }
+    if (m_ex.RxCount == 0) {
+        const auto over = [this, &stop] { return m_ex.Busy == 0 || m_shuttingDown || !m_linkUp || (stop && stop()); };
+        if (!m_client.connected()) {
+            pumpUntil(over, waitMs);
+        } else {
+            readMore(waitMs, over);
+        }
+    }
+    if (m_ex.RxCount == 0) {
+        return ended(stop && stop() ? Reply::End::Interrupted : Reply::End::Timeout);
+    }
+    m_ex.Busy = 0;
+    Reply r;
+    r.end = Reply::End::Frame;
+    r.payload = std::span<const uint8_t>(m_ex.RxBuffer.data(), static_cast<std::size_t>(m_ex.RxCount));
+    m_ex.RxCount = 0;  // the bytes stay where they are until the next read
+    return r;
+}
+
+void DeviceLink::settleKeepAlive()
+{
+    if (!m_keepAliveOut) {
+        return;
+    }
+    m_keepAliveOut = false;
+    const int left = static_cast<int>(std::max<qint64>(0, m_keepAliveDeadline.remainingTime()));
+    m_keepAliveSettle->stop();
+    if (m_linkUp && m_client.connected() && !m_shuttingDown) {
+        m_ex.RxCount = 0;
+        m_ex.FrameLength = 0;
+        m_held = 0;
+        nextFrame(Reading::Whole, left, {});  // read and dropped: its answer is nobody's
+        m_held = 0;
+        m_ex.RxCount = 0;
+        m_ex.FrameLength = 0;
+    }
 }
 
 void DeviceLink::TCP_ClientError(int)
@@ -274,8 +433,9 @@ void DeviceLink::TCP_ClientError(int)
     }
     m_inError = true;
     m_ex.Busy = 0;
+    m_keepAliveOut = false;
     setLinkUp(false);
-    TCP_Client.close();
+    m_client.close();
     Timer1.stop();
     emit versionTextChanged(QString());
     emit linkLost();
@@ -286,6 +446,7 @@ void DeviceLink::TimerTimer()
 {
     m_ex.StatusText = kTimeoutText;
     Timer.stop();
+    m_timedOut = true;
     m_ex.Busy = 0;
     m_ex.ReplyCode = reply::kTimeout;
     emit watchdogFired();
@@ -293,24 +454,23 @@ void DeviceLink::TimerTimer()
 
 void DeviceLink::Timer1Timer()
 {
-    // Inside an exchange the keep-alive byte would land in the middle of it and
-    // its answer would be taken for the exchange's own.
-    if (m_ex.Busy || m_inKeepAlive) {
+    emit keepAliveTicked();
+    // Inside an operation the byte would land in the middle of its exchange and the
+    // answer would be taken for the operation's own.
+    if (m_operation != LinkOperation::None || m_keepAliveOut || m_shuttingDown) {
         return;
     }
-    m_inKeepAlive = true;
-    if (m_linkUp && TCP_Client.connected()) {
-        const uint8_t keepAlive = request::kWhichImage;
-        if (TCP_Client.sendBuf(&keepAlive, 1)) {
-            pumpOnce();
-            if (TCP_Client.waitForData(m_config.keepAliveReplyMs)) {
-                uint8_t scrap[kKeepAliveReadMax];
-                TCP_Client.receiveBuf(scrap, kKeepAliveReadMax);
-            }
-        }
+    if (!m_linkUp || !m_client.connected()) {
+        return;
     }
-    m_inKeepAlive = false;
-    emit keepAliveTicked();
+    const uint8_t keepAlive = request::kWhichImage;
+    if (!sendNow({&keepAlive, 1})) {
+        return;
+    }
+    // The answer is read when it is due, or by the next operation before it sends.
+    m_keepAliveOut = true;
+    m_keepAliveDeadline = QDeadlineTimer(m_config.keepAliveReplyMs, Qt::PreciseTimer);
+    m_keepAliveSettle->start(m_config.keepAliveReplyMs);
 }
 
 }  // namespace dz
