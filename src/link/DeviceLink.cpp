@@ -169,6 +169,23 @@ void DeviceLink::restartWatchdog()
     Timer.start();
 }
 
+DeviceLink::WatchdogPause DeviceLink::pauseWatchdog()
+{
+    if (!Timer.isActive()) {
+        return WatchdogPause(nullptr);
+    }
+    Timer.stop();
+    return WatchdogPause(this);
+}
+
+DeviceLink::WatchdogPause::~WatchdogPause()
+{
+    if (m_link != nullptr && m_link->m_ex.ReplyCode == reply::kAwaited) {
+        m_link->Timer.setInterval(m_link->m_config.watchdogMs);
+        m_link->Timer.start();
+    }
+}
+
 void DeviceLink::restartKeepAlive()
 {
     Timer1.setInterval(m_config.keepAliveMs);
@@ -465,9 +482,11 @@ void DeviceLink::Timer1Timer()
     if (!sendNow({&keepAlive, 1})) {
         return;
     }
-    // The answer is read when it is due, or by the next operation before it sends.
+    // The answer is read when the watchdog's time has passed, or by the next operation
+    // before it sends: however late it comes within that time, it is never taken for the
+    // operation's own.
     m_keepAliveOut = true;
-    m_keepAliveSettle->start(m_config.keepAliveReplyMs);
+    m_keepAliveSettle->start(m_config.watchdogMs);
 }
 
 }  // namespace dz

@@ -56,6 +56,21 @@ public:
 
     enum class SearchResult { Found, NotFound, Refused };
 
+    // Holds the watchdog while the user answers a question in the middle of an exchange:
+    // the answer waits in the socket meanwhile. The watchdog runs its full time again after.
+    class WatchdogPause {
+    public:
+        WatchdogPause(WatchdogPause&& other) noexcept : m_link(std::exchange(other.m_link, nullptr)) {}
+        WatchdogPause& operator=(WatchdogPause&&) = delete;
+        WatchdogPause(const WatchdogPause&) = delete;
+        ~WatchdogPause();
+
+    private:
+        friend class DeviceLink;
+        explicit WatchdogPause(DeviceLink* link) : m_link(link) {}
+        DeviceLink* m_link = nullptr;
+    };
+
     explicit DeviceLink(LinkConfig config, QObject* parent = nullptr);
     ~DeviceLink() override;
 
@@ -108,6 +123,8 @@ public:
 
     void restartWatchdog();
     void stopWatchdog() { Timer.stop(); }
+    // Nothing happens when no watchdog runs.
+    WatchdogPause pauseWatchdog();
 
     // Handlers of the socket's failures and of the two timers.
     void TCP_ClientError(int error);

@@ -13,7 +13,6 @@ struct LinkConfig {
     int watchdogMs = 3000;         // an exchange without an answer ends after this
     int keepAliveFirstMs = 30000;  // first keep-alive after start
     int keepAliveMs = 60000;       // keep-alive after every request
-    int keepAliveReplyMs = 200;    // how long the keep-alive waits for its answer
     int readyWaitMs = 500;         // one readiness wait of a receive loop
     int settleMs = 200;            // wait after the link has been opened
     int searchReplyMs = 500;       // the search waits this long for the version record

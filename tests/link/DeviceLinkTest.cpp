@@ -213,7 +213,7 @@ TEST_F(Link, KeepAliveSendsItsByteAndSwallowsTheAnswer)
     openLink();
     link->Timer1Timer();
     EXPECT_TRUE(waitFor([&] { return requestsSeen(0x55) == 1; }));
-    settle(config.keepAliveReplyMs + 50);
+    settle(50);
     // Its answer (85) is gone: the next exchange gets its own.
     sim.with([](dzsim::SimState& s) { s.sync.imageAnswer = 90; });
     EXPECT_EQ(link->QueryDeviceMode(), 90);
@@ -222,8 +222,10 @@ TEST_F(Link, KeepAliveSendsItsByteAndSwallowsTheAnswer)
 TEST_F(Link, AnOperationStartedDuringTheKeepAlivesWaitBeginsOnceItsAnswerIsIn)
 {
     openLink();
-    // The keep-alive's answer comes late, well after the operation asks.
-    sim.with([](dzsim::SimState& s) { s.faults.answerDelayMs = 40; });
+    // The keep-alive's answer comes late, well after the operation asks: later than a
+    // slow link's 200 ms, within the watchdog's time.
+    ASSERT_GT(config.watchdogMs, 300);
+    sim.with([](dzsim::SimState& s) { s.faults.answerDelayMs = 250; });
     link->Timer1Timer();
     ASSERT_TRUE(waitFor([&] { return requestsSeen(0x55) == 1; }));
     sim.with([](dzsim::SimState& s) {

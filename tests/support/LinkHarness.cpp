@@ -19,7 +19,6 @@ dz::LinkConfig fastLinkConfig(const dz::Endpoint& device)
     c.watchdogMs = 400;
     c.keepAliveFirstMs = 60000;
     c.keepAliveMs = 60000;
-    c.keepAliveReplyMs = 100;
     c.readyWaitMs = 500;
     c.settleMs = 20;
     c.searchReplyMs = 300;
