@@ -33,9 +33,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const std::vector<uint8_t> bytes(data, data + size);
 
-    const dz::CsvSlots read = dz::csvToSlots(text, bytes);
+    // The same bytes as records, for the lines without Record to start from.
+    dz::HeldRecords base;
+    for (std::size_t at = 0; at < bytes.size() && at / 256 < base.size(); at += 256) {
+        dz::SlotRecord r;
+        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), std::min<std::size_t>(256, bytes.size() - at),
+                    r.bytes.begin());
+        base[at / 256] = r;
+    }
+    const dz::CsvSlots read = dz::csvToSlots(text, base);
     if (read.error) {
-        if (read.error->line < 1 || !read.entries.empty() || !dz::csvToMemoryFile(text).bytes.empty()) {
+        if (read.error->line < 1 || !read.entries.empty()) {
             __builtin_trap();  // a refused text names a line and gives nothing
         }
     } else {
@@ -46,16 +54,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
         }
     }
 
-    // The same bytes as a store: every record it holds comes back whole.
-    const dz::CsvMemoryFile file = dz::csvToMemoryFile(dz::slotsToCsv(bytes));
-    if (file.error || file.bytes.size() != static_cast<std::size_t>(dz::slot::kStoreSize)) {
+    // Every record the bytes hold comes back whole through a table, and needs no base.
+    const dz::CsvSlots table = dz::csvToSlots(dz::slotsToCsv(bytes));
+    const std::size_t records = std::min<std::size_t>((size + 255) / 256, dz::slot::kCount);
+    if (table.error || table.entries.size() != records) {
         __builtin_trap();
     }
-    // A last record cut short, and the slots beyond the store, read as zero.
-    const std::size_t held = std::min<std::size_t>(size, dz::slot::kStoreSize);
-    for (std::size_t i = 0; i < file.bytes.size(); ++i) {
-        if (file.bytes[i] != (i < held ? bytes[i] : 0)) {
-            __builtin_trap();
+    // A last record cut short reads as zero where it ends.
+    for (const dz::CsvSlot& s : table.entries) {
+        for (std::size_t i = 0; i < s.record.bytes.size(); ++i) {
+            const std::size_t at = static_cast<std::size_t>(s.slot - 1) * 256 + i;
+            if (s.record.bytes[i] != (at < size ? bytes[at] : 0)) {
+                __builtin_trap();
+            }
         }
     }
     return 0;

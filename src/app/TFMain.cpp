@@ -11,6 +11,9 @@
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+
+#include <utility>
 
 #include "app/AppIcon.h"
 #include "app/AppStyle.h"
@@ -56,6 +59,12 @@ TFMain::TFMain(const AppConfig& config, Dialogs& dialogs, QWidget* parent)
             [this] { m_dialogs.information(QStringLiteral("KAV doesn't respond to WLAN!")); });
     connect(&m_link, &DeviceLink::operationChanged, this, &TFMain::onLinkOperation);
     connect(this, &TFMain::closing, TS_Speicher, &SlotsPage::stopTransfer);
+    connect(TS_Speicher, &SlotsPage::transferFinished, this, [this] {
+        if (std::exchange(m_closeAfterTransfer, false)) {
+            // From the event loop, once the transfer's handler has returned.
+            QTimer::singleShot(0, this, &QWidget::close);
+        }
+    });
     // The title carries the mark only while there is something to lose.
     connect(TS_Speicher, &SlotsPage::modifiedChanged, this, [this](bool modified) {
         setWindowTitle(modified ? kTitle + QStringLiteral("[*]") : kTitle);
@@ -201,6 +210,17 @@ bool TFMain::FormCloseQuery()
 
 void TFMain::closeEvent(QCloseEvent* event)
 {
+    // The receiver's slots are being written: going now would leave them half new, half old.
+    if (!m_closing && TS_Speicher->changingReceiver()) {
+        event->ignore();
+        // The slot in flight is not given up while the user reads the question.
+        const DeviceLink::WatchdogPause paused = m_link.pauseWatchdog();
+        if (!m_dialogs.confirm(TS_Speicher->closeQuestion(), DefaultAnswer::Yes)) {
+            TS_Speicher->stopTransfer();
+        }
+        m_closeAfterTransfer = true;
+        return;
+    }
     if (!m_closing && !TS_Speicher->mayDiscardChanges()) {
         event->ignore();
         return;
@@ -215,7 +235,8 @@ void TFMain::closeEvent(QCloseEvent* event)
 
 void TFMain::MI_BeendenClick()
 {
-    if (m_dialogs.confirm(QStringLiteral("Close application?"))) {
+    // While the slots are being written, closing asks a question of its own.
+    if (TS_Speicher->changingReceiver() || m_dialogs.confirm(QStringLiteral("Close application?"))) {
         close();
     }
 }

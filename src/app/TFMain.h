@@ -98,6 +98,8 @@ private:
     Dialogs& m_dialogs;
     DeviceLink m_link;
     bool m_closing = false;
+    // Closing waits for a write or a clear of the slots to end.
+    bool m_closeAfterTransfer = false;
 };
 
 }  // namespace dz

@@ -3,11 +3,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 #include "cli/CliSession.h"
 #include "cli/CliViews.h"
+#include "cli/ConsoleInterrupt.h"
 #include "link/RecordWalk.h"
+#include "slots/MemoryFile.h"
 #include "slots/SlotFile.h"
 #include "slots/SlotRecord.h"
+#include "slots/SlotWording.h"
 #include "update/UpdateStart.h"
 
 namespace dz {
@@ -32,6 +37,16 @@ private:
     int scan();
     int memorySlots();
     int convert();
+    // A slot file as records (a memory file) or as a table; the message when it cannot be read.
+    std::optional<QString> readSlotFile(const QString& path, std::optional<MemoryFileContent>& memory,
+                                        std::optional<SlotTable>& table);
+    int interrupted(const QString& message)
+    {
+        m_progress.finish();
+        m_console.err(QStringLiteral("dizuro-cli: %1\n").arg(message));
+        return exitStatus::kInterrupted;
+    }
+    bool wasInterrupted() const { return m_interrupt && m_interrupt->happened(); }
 
     int fail(const QString& message)
     {
@@ -66,10 +81,19 @@ private:
     const LinkConfig& m_link;
     const CliConsole& m_console;
     Progress m_progress;
+    CliSession* m_session = nullptr;  // the one a Ctrl+C reaches
+    std::unique_ptr<ConsoleInterrupt> m_interrupt;
 };
 
 int Command::run()
 {
+    if (m_console.catchInterrupts) {
+        m_interrupt = std::make_unique<ConsoleInterrupt>([this] {
+            if (m_session != nullptr) {
+                m_session->interrupt();
+            }
+        });
+    }
     switch (m_request.command) {
         case CliCommand::Info:
             return info();
@@ -137,8 +161,17 @@ int Command::update()
         return *failed;
     }
     CliUpdateView view(m_progress, static_cast<qint64>(ready.file.size()));
+    m_session = &session;
     session.update(std::move(ready), view);
+    m_session = nullptr;
     m_progress.finish();
+    if (wasInterrupted() && view.outcome() != kUpdateDone) {
+        return interrupted(view.accepted()
+                               ? QStringLiteral("stopped. The receiver had already cleared its memory for the new "
+                                                "software, so its software is incomplete now: run the update "
+                                                "again before you switch the receiver off.")
+                               : QStringLiteral("stopped before the receiver took the update; nothing changed."));
+    }
     if (view.outcome() != kUpdateDone) {
         return failAfterLink(session, view.outcome());
     }
@@ -154,8 +187,13 @@ int Command::scan()
         return fail(*error);
     }
     CliScanView view(m_progress, m_request.area);
+    m_session = &session;
     session.scan(view);
+    m_session = nullptr;
     m_progress.finish();
+    if (wasInterrupted()) {
+        return interrupted(QStringLiteral("stopped; no picture was written."));
+    }
     const int missing = view.missingColumns();
     if (missing > 0) {
         if (view.message() == kScanDone) {
@@ -175,11 +213,32 @@ int Command::scan()
     return exitStatus::kDone;
 }
 
+std::optional<QString> Command::readSlotFile(const QString& path, std::optional<MemoryFileContent>& memory,
+                                             std::optional<SlotTable>& table)
+{
+    if (slotFileFormatOf(path) == SlotFileFormat::Csv) {
+        SlotTable t;
+        if (std::optional<QString> error = readSlotTable(path, t)) {
+            return error;
+        }
+        table = std::move(t);
+        return std::nullopt;
+    }
+    MemoryFileContent m;
+    if (std::optional<QString> error = readMemoryFile(path, m)) {
+        return error;
+    }
+    memory = std::move(m);
+    return std::nullopt;
+}
+
 int Command::memorySlots()
 {
-    SlotStream store;
+    // What is to be written is read, and checked, before the receiver is asked anything.
+    std::optional<MemoryFileContent> memory;
+    std::optional<SlotTable> table;
     if (m_request.command == CliCommand::SlotsWrite) {
-        if (const std::optional<QString> error = loadSlotFile(m_request.input, store)) {
+        if (const std::optional<QString> error = readSlotFile(m_request.input, memory, table)) {
             return fail(*error);
         }
     }
@@ -188,53 +247,108 @@ int Command::memorySlots()
         return fail(*error);
     }
     CliSlotView view(m_progress);
-    SlotTransfer::Result result = SlotTransfer::Result::Failed;
+    SlotStore store;
+    SlotOutcome outcome;
+    m_session = &session;
     switch (m_request.command) {
         case CliCommand::SlotsRead:
-            m_progress.start(QStringLiteral("slots read"), slot::kStoreSize, QStringLiteral("bytes"));
-            result = session.readSlots(store, view);
+            outcome = session.readSlots(store, view);
             break;
         case CliCommand::SlotsWrite:
-            m_progress.start(QStringLiteral("slots write"), slot::kStoreSize, QStringLiteral("bytes"));
-            result = session.writeSlots(store, view);
+            if (table) {
+                // Lines without Record start from the receiver's own records, as the backup finds them.
+                outcome = session.writeTable(*table, view);
+            } else {
+                HeldRecords records;
+                std::copy(memory->records.begin(), memory->records.end(), records.begin());
+                outcome = session.writeSlots(records, view);
+            }
             break;
         default:
-            m_progress.start(QStringLiteral("slots clear"), slot::kStoreSize, QStringLiteral("bytes"));
-            result = session.clearSlots(store, view);
+            outcome = session.clearSlots(view);
             break;
     }
+    m_session = nullptr;
     m_progress.finish();
+    const QString message = slotOutcomeMessage(outcome);
     if (m_request.command == CliCommand::SlotsRead) {
         // An incomplete read writes no file: it would hold slots that never came.
-        if (result != SlotTransfer::Result::Done) {
-            QString why = view.messages().isEmpty() ? view.source() : view.messages().constFirst();
-            if (!view.missing().empty()) {
-                why += QStringLiteral(" (%1 of 63 slots did not come)").arg(view.missing().size());
-            }
-            return failAfterLink(session, why);
+        if (wasInterrupted() && !outcome.ok()) {
+            return interrupted(message + QStringLiteral(" No file was written."));
+        }
+        if (!outcome.ok()) {
+            return failAfterLink(session, message + QStringLiteral(" No file was written."));
         }
         session.close();
         if (const std::optional<QString> error = saveSlotFile(m_request.output, store)) {
             return fail(*error);
         }
-        m_console.out(view.source() + QLatin1Char('\n'));
+        m_console.out(slotOutcomeLine(outcome) + QLatin1Char('\n'));
         return exitStatus::kDone;
     }
     // A write or a clear ends with what the read-back found and where the backup is.
-    const QString outcome = view.messages().isEmpty() ? view.source() : view.messages().constFirst();
-    if (result != SlotTransfer::Result::Done) {
-        return failAfterLink(session, outcome);
+    if (outcome.kind == SlotOutcome::Kind::Stopped) {
+        return interrupted(message);
+    }
+    if (!outcome.ok()) {
+        if (outcome.kind == SlotOutcome::Kind::TableRefused) {
+            return fail(QStringLiteral("%1: %2").arg(m_request.input, message));
+        }
+        return failAfterLink(session, message);
     }
     session.close();
-    m_console.out(outcome + QLatin1Char('\n'));
+    m_console.out(message + QLatin1Char('\n'));
     return exitStatus::kDone;
 }
 
 int Command::convert()
 {
-    SlotStream store;
-    if (const std::optional<QString> error = loadSlotFile(m_request.input, store)) {
+    std::optional<MemoryFileContent> memory;
+    std::optional<SlotTable> table;
+    if (const std::optional<QString> error = readSlotFile(m_request.input, memory, table)) {
         return fail(*error);
+    }
+    SlotStore store;
+    if (memory) {
+        store.load(memory->records, std::move(memory->tail));
+    } else {
+        // A table meets the slots of --base, or none: a line without Record then needs one.
+        if (!m_request.base.isEmpty()) {
+            std::optional<MemoryFileContent> baseMemory;
+            std::optional<SlotTable> baseTable;
+            if (const std::optional<QString> error = readSlotFile(m_request.base, baseMemory, baseTable)) {
+                return fail(*error);
+            }
+            if (baseMemory) {
+                store.load(baseMemory->records, {});
+            } else {
+                const CsvSlots base = applySlotTable(*baseTable, {});
+                if (base.error) {
+                    return fail(tableRefused(m_request.base, *base.error));
+                }
+                store.apply(store.recordsChange(base.entries, SlotOrigin::File));
+            }
+        }
+        const CsvSlots applied = applySlotTable(*table, store.heldRecords());
+        if (applied.error) {
+            return fail(
+                tableRefused(m_request.input, *applied.error) +
+                (m_request.base.isEmpty() ? QStringLiteral(" --base FILE gives the slots to start from.") : QString()));
+        }
+        if (slotFileFormatOf(m_request.output) == SlotFileFormat::Csv) {
+            // Table to table: the slots the table names, and no other.
+            if (const std::optional<QString> error = saveSlotsCsv(m_request.output, applied.entries)) {
+                return fail(*error);
+            }
+            return exitStatus::kDone;
+        }
+        store.apply(store.recordsChange(applied.entries, SlotOrigin::Import));
+        if (!store.complete()) {
+            return fail(QStringLiteral("%1 names %2 of the 63 slots, but a memory file holds all of them; give "
+                                       "the others with --base FILE (a .Mem or .csv file).")
+                            .arg(m_request.input)
+                            .arg(slot::kCount - static_cast<int>(store.missing().size())));
+        }
     }
     if (const std::optional<QString> error = saveSlotFile(m_request.output, store)) {
         return fail(*error);

@@ -20,7 +20,7 @@ const QString kCommands = QStringLiteral(
     "  slots read -o FILE             read the 63 memory slots into a .Mem or .csv file\n"
     "  slots write FILE               write a .Mem or .csv file into the memory slots\n"
     "  slots clear --yes              clear every memory slot\n"
-    "  slots convert IN OUT           convert between .Mem and .csv files\n"
+    "  slots convert IN OUT [--base F] convert between .Mem and .csv files\n"
     "\n"
     "Each command has its own help: dizuro-cli COMMAND --help\n");
 
@@ -175,6 +175,10 @@ CliArguments parseCliArguments(const QStringList& arguments)
     const QCommandLineOption framed(QStringLiteral("framed"),
                                     QStringLiteral("Write the window's whole 810 x 490 picture, frame included."));
     const QCommandLineOption yes(QStringLiteral("yes"), QStringLiteral("Confirm that every slot is to be cleared."));
+    const QCommandLineOption base(QStringLiteral("base"),
+                                  QStringLiteral("The slots a table starts from where its lines give no Record: a "
+                                                 ".Mem or .csv file."),
+                                  QStringLiteral("FILE"));
 
     QString slotsAction;
     if (command == QLatin1String("info")) {
@@ -209,6 +213,7 @@ CliArguments parseCliArguments(const QStringList& arguments)
         } else if (slotsAction == QLatin1String("convert")) {
             second.addPositionalArgument(QStringLiteral("IN"), QStringLiteral("The file to read (.Mem or .csv)."));
             second.addPositionalArgument(QStringLiteral("OUT"), QStringLiteral("The file to write (.Mem or .csv)."));
+            second.addOption(base);
         }
     } else {
         return usageError(QStringLiteral("unknown command '%1'").arg(command));
@@ -354,10 +359,11 @@ CliArguments parseCliArguments(const QStringList& arguments)
             }
             r.input = positional[0];
             r.output = positional[1];
+            r.base = second.value(base);
         } else {
             return usageError(QStringLiteral("unknown slots action '%1'").arg(slotsAction));
         }
-        for (const QString& file : {r.input, r.output}) {
+        for (const QString& file : {r.input, r.output, r.base}) {
             if (!file.isEmpty()) {
                 if (const auto e = slotFile(file)) {
                     return usageError(*e);

@@ -5,7 +5,7 @@
 //   dizuro-cli info
 //   dizuro-cli update FILE [--target pocket|lan]
 //   dizuro-cli scan [--preset NAME | --area X,Y,W,H] [--framed] -o FILE
-//   dizuro-cli slots read -o FILE | write FILE | clear --yes | convert IN OUT
+//   dizuro-cli slots read -o FILE | write FILE | clear --yes | convert IN OUT [--base FILE]
 
 #include <QString>
 #include <QStringList>
@@ -28,6 +28,7 @@ struct CliRequest {
     bool quiet = false;
     QString input;                       // update FILE, slots write FILE, slots convert IN
     QString output;                      // -o FILE, slots convert OUT
+    QString base;                        // slots convert --base FILE
     std::optional<UpdateTarget> target;  // update: nothing follows the file's extension
     ScanArea area;                       // Full WVGA unless chosen
     ImageFormat imageFormat = ImageFormat::Png;

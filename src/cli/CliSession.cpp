@@ -75,25 +75,52 @@ void CliSession::update(PreparedUpdate update, UpdateView& view)
 void CliSession::scan(ScanView& view)
 {
     ScanOperation operation(*m_link, view);
+    m_scan = &operation;
     operation.B_DispcpyClick();
+    m_scan = nullptr;
 }
 
-SlotTransfer::Result CliSession::readSlots(SlotStream& store, SlotView& view)
+SlotOutcome CliSession::runSlots(SlotStore& store, SlotView& view, const std::function<SlotOutcome(SlotTransfer&)>& run)
 {
     SlotTransfer transfer(*m_link, store, view);
-    return transfer.readAll();
+    m_slots = &transfer;
+    const SlotOutcome outcome = run(transfer);
+    m_slots = nullptr;
+    return outcome;
 }
 
-SlotTransfer::Result CliSession::writeSlots(SlotStream& store, SlotView& view)
+SlotOutcome CliSession::readSlots(SlotStore& store, SlotView& view)
 {
-    SlotTransfer transfer(*m_link, store, view);
-    return transfer.writeAll();
+    return runSlots(store, view, [](SlotTransfer& t) { return t.readAll(); });
 }
 
-SlotTransfer::Result CliSession::clearSlots(SlotStream& store, SlotView& view)
+SlotOutcome CliSession::writeSlots(const HeldRecords& records, SlotView& view)
 {
-    SlotTransfer transfer(*m_link, store, view);
-    return transfer.clearAll();
+    SlotStore store;
+    return runSlots(store, view, [&records](SlotTransfer& t) { return t.writeRecords(records); });
+}
+
+SlotOutcome CliSession::writeTable(const SlotTable& table, SlotView& view)
+{
+    SlotStore store;
+    return runSlots(store, view, [&table](SlotTransfer& t) { return t.writeTable(table); });
+}
+
+SlotOutcome CliSession::clearSlots(SlotView& view)
+{
+    SlotStore store;
+    return runSlots(store, view, [](SlotTransfer& t) { return t.clearAll(); });
+}
+
+void CliSession::interrupt()
+{
+    if (m_slots != nullptr && m_slots->running()) {
+        m_slots->stop();
+    } else if (m_scan != nullptr && m_scan->running()) {
+        m_scan->B_AbortClick();
+    } else {
+        m_link->interruptWait();
+    }
 }
 
 bool CliSession::linkUp() const

@@ -5,13 +5,15 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <memory>
 #include <optional>
 #include <variant>
 
 #include "link/LinkConfig.h"
 #include "scan/ScanView.h"
-#include "slots/SlotStream.h"
+#include "slots/SlotStore.h"
 #include "slots/SlotTransfer.h"
 #include "slots/SlotView.h"
 #include "update/UpdateTransfer.h"
@@ -19,6 +21,7 @@
 namespace dz {
 
 class DeviceLink;
+class ScanOperation;
 
 class CliSession {
 public:
@@ -37,9 +40,14 @@ public:
 
     void update(PreparedUpdate update, UpdateView& view);
     void scan(ScanView& view);
-    SlotTransfer::Result readSlots(SlotStream& store, SlotView& view);
-    SlotTransfer::Result writeSlots(SlotStream& store, SlotView& view);
-    SlotTransfer::Result clearSlots(SlotStream& store, SlotView& view);
+    SlotOutcome readSlots(SlotStore& store, SlotView& view);
+    SlotOutcome writeSlots(const HeldRecords& records, SlotView& view);
+    SlotOutcome writeTable(const SlotTable& table, SlotView& view);
+    SlotOutcome clearSlots(SlotView& view);
+
+    // Ctrl+C: a slot transfer stops after the slot in flight, a scan is cancelled, any
+    // other wait ends at once.
+    void interrupt();
 
     bool linkUp() const;
     // Set once the link was lost: the window's own message for it.
@@ -48,10 +56,15 @@ public:
     void close();
 
 private:
+    // Runs a slot transfer that interrupt() can reach.
+    SlotOutcome runSlots(SlotStore& store, SlotView& view, const std::function<SlotOutcome(SlotTransfer&)>& run);
+
     LinkConfig m_config;
     std::unique_ptr<DeviceLink> m_link;
     QString m_version;
     QString m_linkLost;
+    SlotTransfer* m_slots = nullptr;
+    ScanOperation* m_scan = nullptr;
 };
 
 }  // namespace dz

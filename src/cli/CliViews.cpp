@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "scan/ScanPixels.h"
+#include "slots/SlotWording.h"
 
 namespace dz {
 
@@ -34,6 +35,7 @@ void CliUpdateView::setSendLabel(const QString& text)
     // The label says "Clearing memory:" from the receiver's acceptance until the data flows.
     if (text.startsWith(QLatin1String("Clearing"))) {
         m_clearing = true;
+        m_accepted = true;
         m_progress.note(QStringLiteral("the receiver clears its memory"), 0);
     }
 }
@@ -45,6 +47,7 @@ void CliUpdateView::setBytesText(const QString& text)
         m_progress.note(QStringLiteral("the receiver clears its memory"), static_cast<int>(leadingNumber(text) / 2));
     } else {
         m_progress.update(leadingNumber(text));
+        m_accepted = m_accepted || leadingNumber(text) > 0;
     }
 }
 
@@ -96,9 +99,17 @@ QImage CliScanView::picture(bool framed) const
     return framed ? m_picture : m_picture.copy(kMargin, kMargin, m_area.W, m_area.H);
 }
 
-void CliSlotView::showByteCount(const QString& text)
+void CliSlotView::showProgress(const SlotProgress& progress)
 {
-    m_progress.update(leadingNumber(text));
+    if (progress.slot == 0) {
+        m_progress.start(slotPhaseName(progress.phase), progress.total, QStringLiteral("slots"));
+    }
+    m_progress.update(progress.done);
+}
+
+void CliSlotView::showBadBlock()
+{
+    m_progress.note(slotBadBlockMessage());
 }
 
 }  // namespace dz

@@ -26,10 +26,13 @@ public:
     void showOutcome(const QString& text) override { m_outcome = text; }
 
     const QString& outcome() const { return m_outcome; }
+    // The receiver took the update: it has begun to clear its memory or to take blocks.
+    bool accepted() const { return m_accepted; }
 
 private:
     Progress& m_progress;
     bool m_clearing = false;
+    bool m_accepted = false;
     QString m_outcome;
 };
 
@@ -65,22 +68,12 @@ class CliSlotView final : public SlotView {
 public:
     explicit CliSlotView(Progress& progress) : m_progress(progress) {}
 
-    void setTransferButtonsEnabled(bool) override {}
-    void showByteCount(const QString& text) override;
-    void showSource(const QString& text) override { m_source = text; }
-    void ShowSlotRecord(const SlotRecord&, int) override {}
-    void showMessage(const QString& text) override { m_messages << text; }
-    void showMissing(const std::vector<int>& numbers) override { m_missing = numbers; }
-
-    const QStringList& messages() const { return m_messages; }
-    const std::vector<int>& missing() const { return m_missing; }
-    const QString& source() const { return m_source; }
+    void setTransferRunning(bool) override {}
+    void showProgress(const SlotProgress& progress) override;
+    void showBadBlock() override;
 
 private:
     Progress& m_progress;
-    QString m_source;
-    QStringList m_messages;
-    std::vector<int> m_missing;
 };
 
 }  // namespace dz

@@ -56,6 +56,7 @@ int run(int argc, char** argv)
     dz::CliConsole console;
     console.out = [](const QString& text) { write(stdout, text); };
     console.err = [](const QString& text) { write(stderr, text); };
+    console.catchInterrupts = true;
     console.progress = request.quiet             ? dz::Progress::Style::Silent
                        : ::isatty(STDERR_FILENO) ? dz::Progress::Style::Bar
                                                  : dz::Progress::Style::Lines;

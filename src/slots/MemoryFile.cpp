@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include <vector>
+#include "slots/SlotWording.h"
 
 namespace dz {
 
@@ -39,8 +39,6 @@ bool writeAll(QSaveFile& file, const char* data, qint64 size)
     }
     return true;
 }
-
-}  // namespace
 
 // The whole file, or why not.
 std::optional<QString> readWhole(const QString& path, QByteArray& bytes)
@@ -83,46 +81,81 @@ std::optional<QString> saveWhole(const QString& path, const char* data, qint64 s
     return std::nullopt;
 }
 
-std::optional<QString> loadMemoryFile(const QString& path, SlotStream& store)
+}  // namespace
+
+std::optional<QString> readMemoryFile(const QString& path, MemoryFileContent& content)
 {
     QByteArray bytes;
     if (const std::optional<QString> why = readWhole(path, bytes)) {
         return notLoaded(path, *why);
     }
-    if (!SlotStream::completeFile(static_cast<std::size_t>(bytes.size()))) {
+    if (bytes.size() < slot::kStoreSize) {
         return notLoaded(path, QStringLiteral("it holds %1 bytes, but the 63 memory slots need %2. Choose a memory "
                                               "file saved after a complete read.")
                                    .arg(bytes.size())
                                    .arg(slot::kStoreSize));
     }
-    store.load(std::vector<uint8_t>(bytes.begin(), bytes.end()));
+    content = *readMemoryImage(
+        std::span(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<std::size_t>(bytes.size())));
     return std::nullopt;
 }
 
-std::optional<QString> saveMemoryFile(const QString& path, const SlotStream& store)
+std::optional<QString> loadMemoryFile(const QString& path, SlotStore& store)
 {
-    return saveWhole(path, reinterpret_cast<const char*>(store.bytes().data()),
-                     static_cast<qint64>(store.bytes().size()));
+    MemoryFileContent content;
+    if (std::optional<QString> error = readMemoryFile(path, content)) {
+        return error;
+    }
+    store.load(content.records, std::move(content.tail));
+    return std::nullopt;
 }
 
-std::optional<QString> saveSlotsCsv(const QString& path, const SlotStream& store)
+std::optional<QString> saveMemoryFile(const QString& path, const MemoryFileContent& content)
 {
-    const std::string text = slotsToCsv(store.bytes());
+    const std::vector<uint8_t> bytes = memoryImageBytes(content);
+    return saveWhole(path, reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+}
+
+std::optional<QString> saveMemoryFile(const QString& path, const SlotStore& store)
+{
+    if (const std::vector<int> missing = store.missing(); !missing.empty()) {
+        return QStringLiteral(
+                   "Cannot save %1 as a memory file: it would hold empty records for the slots that are not "
+                   "here (%2), and a later write would send them. Save the slots as a CSV file (.csv), which "
+                   "holds only the slots that are here, or read all slots from KAV72 first.")
+            .arg(shown(path), slotRanges(missing));
+    }
+    MemoryFileContent content;
+    for (int slot = 1; slot <= slot::kCount; ++slot) {
+        content.records[static_cast<std::size_t>(slot - 1)] = store.record(slot);
+    }
+    content.tail = store.tail();
+    return saveMemoryFile(path, content);
+}
+
+std::optional<QString> saveSlotsCsv(const QString& path, const std::vector<SlotEntry>& entries)
+{
+    const std::string text = slotsToCsv(entries);
     return saveWhole(path, text.data(), static_cast<qint64>(text.size()));
 }
 
-std::optional<QString> readSlotsCsv(const QString& path, const SlotStream& base, std::vector<CsvSlot>& entries)
+std::optional<QString> readSlotTable(const QString& path, SlotTable& table)
 {
     QByteArray text;
     if (const std::optional<QString> why = readWhole(path, text)) {
         return notLoaded(path, *why);
     }
-    CsvSlots read = csvToSlots(std::string_view(text.constData(), static_cast<std::size_t>(text.size())), base.bytes());
+    ReadSlotTable read = readSlotTable(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (read.error) {
         return notLoaded(path, QString::fromStdString(describe(*read.error)) + QLatin1Char('.'));
     }
-    entries = std::move(read.entries);
+    table = std::move(read.table);
     return std::nullopt;
+}
+
+QString tableRefused(const QString& path, const CsvError& error)
+{
+    return notLoaded(path, QString::fromStdString(describe(error)) + QLatin1Char('.'));
 }
 
 }  // namespace dz

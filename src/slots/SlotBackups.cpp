@@ -15,7 +15,7 @@ QString SlotBackups::defaultFolder()
         .filePath(QStringLiteral("dizuro-link/backups"));
 }
 
-SlotBackups::Saved SlotBackups::save(const SlotStream& records, const QDateTime& at) const
+SlotBackups::Saved SlotBackups::save(const MemoryFileContent& records, const QDateTime& at) const
 {
     QDir dir(m_folder);
     if (!dir.mkpath(QStringLiteral("."))) {

@@ -6,7 +6,7 @@
 #include <QDateTime>
 #include <QString>
 
-#include "slots/SlotStream.h"
+#include "slots/MemoryFile.h"
 
 namespace dz {
 
@@ -25,7 +25,7 @@ public:
         QString error;  // or why none was
     };
     // Writes the file atomically, then removes the oldest beyond the newest twenty.
-    Saved save(const SlotStream& records, const QDateTime& at = QDateTime::currentDateTime()) const;
+    Saved save(const MemoryFileContent& records, const QDateTime& at = QDateTime::currentDateTime()) const;
 
 private:
     QString m_folder;

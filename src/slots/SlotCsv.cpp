@@ -270,9 +270,7 @@ std::optional<std::string> ansiName(std::string_view utf8)
 
 class Reader {
 public:
-    explicit Reader(const std::vector<uint8_t>& base) : m_base(base) {}
-
-    CsvSlots read(std::string_view csv)
+    ReadSlotTable read(std::string_view csv)
     {
         Rows split = splitRows(csv);
         if (split.error) {
@@ -293,24 +291,24 @@ public:
                              "it has " + fields(row.fields.size()) + " where the header names " +
                                  std::to_string(m_columns.size())});
             }
-            CsvSlot s;
-            if (const auto e = readRow(row, previous, s)) {
+            SlotTable::Row r;
+            if (const auto e = readRow(row, previous, r)) {
                 return fail(*e);
             }
-            if (seenOn[static_cast<std::size_t>(s.slot)] != 0) {
+            if (seenOn[static_cast<std::size_t>(r.slot)] != 0) {
                 return fail({row.line, "Slot",
-                             "slot " + std::to_string(s.slot) + " is already on line " +
-                                 std::to_string(seenOn[static_cast<std::size_t>(s.slot)])});
+                             "slot " + std::to_string(r.slot) + " is already on line " +
+                                 std::to_string(seenOn[static_cast<std::size_t>(r.slot)])});
             }
-            seenOn[static_cast<std::size_t>(s.slot)] = row.line;
-            previous = s.slot;
-            m_result.entries.push_back(s);
+            seenOn[static_cast<std::size_t>(r.slot)] = row.line;
+            previous = r.slot;
+            m_result.table.rows.push_back(std::move(r));
         }
         return std::move(m_result);
     }
 
 private:
-    CsvSlots fail(CsvError e) { return CsvSlots{{}, std::move(e)}; }
+    ReadSlotTable fail(CsvError e) { return ReadSlotTable{{}, std::move(e)}; }
 
     std::optional<CsvError> header(const Row& row)
     {
@@ -337,7 +335,7 @@ private:
         return it == m_columns.end() ? nullptr : &row.fields[static_cast<std::size_t>(it - m_columns.begin())];
     }
 
-    std::optional<CsvError> readRow(const Row& row, int previous, CsvSlot& s) const
+    std::optional<CsvError> readRow(const Row& row, int previous, SlotTable::Row& r) const
     {
         const auto bad = [&](Column c, std::string why) {
             return CsvError{row.line, std::string(kColumnNames[c]), std::move(why)};
@@ -351,94 +349,80 @@ private:
             return c == kName ? std::string_view(*f) : trimmed(*f);
         };
 
+        r.line = row.line;
         if (const auto v = value(kSlot)) {
             const auto n = integer(*v, 1, slot::kCount);
             if (!n) {
                 return bad(kSlot, "not a slot number from 1 to 63");
             }
-            s.slot = static_cast<int>(*n);
+            r.slot = static_cast<int>(*n);
         } else if (previous == slot::kCount) {
             return bad(kSlot, "no slot follows slot 63");
         } else {
-            s.slot = previous + 1;
+            r.slot = previous + 1;
         }
 
-        SlotRecord& r = s.record;
         if (const auto v = value(kRecord)) {
-            const auto base = hexRecord(*v);
-            if (!base) {
+            r.record = hexRecord(*v);
+            if (!r.record) {
                 return bad(kRecord, "a record is 512 hexadecimal digits");
             }
-            r = *base;
-        } else {
-            const std::size_t at = static_cast<std::size_t>(s.slot - 1) * slot::kRecordSize;
-            for (std::size_t i = 0; i < r.bytes.size() && at + i < m_base.size(); ++i) {
-                r.bytes[i] = m_base[at + i];
-            }
         }
-
+        SlotFields& f = r.fields;
         if (const auto v = value(kName)) {
-            const auto ansi = ansiName(*v);
-            if (!ansi) {
+            f.name = ansiName(*v);
+            if (!f.name) {
                 return bad(kName, "a name is at most 17 characters of Windows-1252 (Western European)");
-            }
-            if (*ansi != r.name()) {
-                std::copy(ansi->begin(), ansi->end(), r.bytes.begin() + slot::kNameAt);
-                if (ansi->size() < slot::kNameLength) {
-                    r.bytes[slot::kNameAt + ansi->size()] = 0;
-                }
             }
         }
         if (const auto v = value(kFrequency)) {
-            const auto f = frequency(*v);
-            if (!f) {
+            f.frequency = frequency(*v);
+            if (!f.frequency) {
                 return bad(kFrequency, "not a frequency like 145500.0 (one decimal, a point before it)");
             }
-            putLe(r, slot::kFrequencyAt, static_cast<uint32_t>(*f), 4);
         }
         if (const auto v = value(kUValue)) {
             const auto n = integer(*v, 0, 65535);
             if (!n) {
                 return bad(kUValue, "not a whole number from 0 to 65535");
             }
-            putLe(r, slot::kUValueAt, static_cast<uint32_t>(*n), 2);
+            f.uValue = static_cast<uint16_t>(*n);
         }
         if (const auto v = value(kSValue)) {
             const auto n = integer(*v, -32768, 32767);
             if (!n) {
                 return bad(kSValue, "not a whole number from -32768 to 32767");
             }
-            putLe(r, slot::kSValueAt, static_cast<uint32_t>(*n), 2);
+            f.sValue = static_cast<int16_t>(*n);
         }
         struct Pick {
             Column column;
-            int at;
+            std::optional<uint8_t>& into;
             const char* (*lookup)(uint8_t);
         };
-        for (const Pick p : {Pick{kMode, slot::kModeAt, modeText}, Pick{kLower, slot::kLowerEdgeAt, lowerEdgeText},
-                             Pick{kUpper, slot::kUpperEdgeAt, upperEdgeText}}) {
+        for (const Pick& p : {Pick{kMode, f.mode, modeText}, Pick{kLower, f.lowerEdge, lowerEdgeText},
+                              Pick{kUpper, f.upperEdge, upperEdgeText}}) {
             if (const auto v = value(p.column)) {
-                const auto n = selector(*v, p.lookup);
-                if (!n) {
+                p.into = selector(*v, p.lookup);
+                if (!p.into) {
                     std::string names;
                     for (uint8_t i = 0; p.lookup(i) != nullptr; ++i) {
                         names += (i ? ", " : "") + std::string(p.lookup(i));
                     }
                     return bad(p.column, "not one of " + names);
                 }
-                r.bytes[static_cast<std::size_t>(p.at)] = *n;
             }
         }
-        for (const auto& [column, at] : {std::pair{k1kHz, slot::kFlag1kHzAt}, std::pair{k0Ohm, slot::kFlag0OhmAt},
-                                         std::pair{k20dB, slot::kFlag20dBAt}}) {
-            if (const auto v = value(column)) {
+        struct Flag {
+            Column column;
+            std::optional<bool>& into;
+        };
+        for (const Flag& flag : {Flag{k1kHz, f.flag1kHz}, Flag{k0Ohm, f.flag0Ohm}, Flag{k20dB, f.flag20dB}}) {
+            if (const auto v = value(flag.column)) {
                 if (*v != "0" && *v != "1") {
-                    return bad(column, "a flag is 0 or 1");
+                    return bad(flag.column, "a flag is 0 or 1");
                 }
-                uint8_t& byte = r.bytes[static_cast<std::size_t>(at)];
-                if ((byte != 0) != (*v == "1")) {
-                    byte = *v == "1" ? 1 : 0;
-                }
+                flag.into = *v == "1";
             }
         }
         if (const auto v = value(kNumber)) {
@@ -446,18 +430,51 @@ private:
             if (!n) {
                 return bad(kNumber, "not a number from 0 to 15");
             }
-            if (r.number() != *n) {
-                // As the grid's editor stores it.
-                r.bytes[slot::kNumberAt] = static_cast<uint8_t>(0xC0 | *n);
-            }
+            f.number = static_cast<int>(*n);
         }
         return std::nullopt;
     }
 
-    const std::vector<uint8_t>& m_base;
     std::vector<Column> m_columns;
-    CsvSlots m_result;
+    ReadSlotTable m_result;
 };
+
+// The fields a line sets, over `r`; a field that already shows the value keeps its bytes.
+void setFields(const SlotFields& f, SlotRecord& r)
+{
+    if (f.name && *f.name != r.name()) {
+        std::copy(f.name->begin(), f.name->end(), r.bytes.begin() + slot::kNameAt);
+        if (f.name->size() < slot::kNameLength) {
+            r.bytes[slot::kNameAt + f.name->size()] = 0;
+        }
+    }
+    if (f.frequency) {
+        putLe(r, slot::kFrequencyAt, static_cast<uint32_t>(*f.frequency), 4);
+    }
+    if (f.uValue) {
+        putLe(r, slot::kUValueAt, *f.uValue, 2);
+    }
+    if (f.sValue) {
+        putLe(r, slot::kSValueAt, static_cast<uint16_t>(*f.sValue), 2);
+    }
+    for (const auto& [value, at] : {std::pair{f.mode, slot::kModeAt}, std::pair{f.lowerEdge, slot::kLowerEdgeAt},
+                                    std::pair{f.upperEdge, slot::kUpperEdgeAt}}) {
+        if (value) {
+            r.bytes[static_cast<std::size_t>(at)] = *value;
+        }
+    }
+    for (const auto& [flag, at] : {std::pair{f.flag1kHz, slot::kFlag1kHzAt}, std::pair{f.flag0Ohm, slot::kFlag0OhmAt},
+                                   std::pair{f.flag20dB, slot::kFlag20dBAt}}) {
+        uint8_t& byte = r.bytes[static_cast<std::size_t>(at)];
+        if (flag && (byte != 0) != *flag) {
+            byte = *flag ? 1 : 0;
+        }
+    }
+    if (f.number && r.number() != *f.number) {
+        // As the grid's editor stores it.
+        r.bytes[slot::kNumberAt] = static_cast<uint8_t>(0xC0 | *f.number);
+    }
+}
 
 }  // namespace
 
@@ -486,23 +503,37 @@ std::string slotsToCsv(const std::vector<uint8_t>& store)
     return slotsToCsv(entries);
 }
 
-CsvSlots csvToSlots(std::string_view csv, const std::vector<uint8_t>& base)
+ReadSlotTable readSlotTable(std::string_view csv)
 {
-    return Reader(base).read(csv);
+    return Reader().read(csv);
 }
 
-CsvMemoryFile csvToMemoryFile(std::string_view csv)
+CsvSlots applySlotTable(const SlotTable& table, const HeldRecords& base)
 {
-    CsvSlots read = csvToSlots(csv);
-    if (read.error) {
-        return {{}, read.error};
-    }
-    CsvMemoryFile out{std::vector<uint8_t>(slot::kStoreSize, 0), std::nullopt};
-    for (const CsvSlot& s : read.entries) {
-        std::copy(s.record.bytes.begin(), s.record.bytes.end(),
-                  out.bytes.begin() + static_cast<std::ptrdiff_t>(s.slot - 1) * slot::kRecordSize);
+    CsvSlots out;
+    for (const SlotTable::Row& row : table.rows) {
+        const std::optional<SlotRecord>& held = base[static_cast<std::size_t>(row.slot - 1)];
+        if (!row.record && !held) {
+            return CsvSlots{{},
+                            CsvError{row.line, "Record",
+                                     "slot " + std::to_string(row.slot) +
+                                         " is held nowhere and the line gives no Record, so the bytes its "
+                                         "columns do not show are unknown"}};
+        }
+        CsvSlot s{row.slot, row.record ? *row.record : *held};
+        setFields(row.fields, s.record);
+        out.entries.push_back(s);
     }
     return out;
+}
+
+CsvSlots csvToSlots(std::string_view csv, const HeldRecords& base)
+{
+    ReadSlotTable read = readSlotTable(csv);
+    if (read.error) {
+        return CsvSlots{{}, read.error};
+    }
+    return applySlotTable(read.table, base);
 }
 
 std::string describe(const CsvError& error)

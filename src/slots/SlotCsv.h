@@ -6,9 +6,8 @@
 //   12,2m FM Anruf,145500.0,Auto,12500,1500,0,0,0,Auto,Auto,12,0c00...
 //
 // Record is the whole record in hex, so that a file made here comes back byte
-// for byte. On the way in, Record (when present) is the base and every other
-// filled column sets its field; a column that holds what the base already shows
-// changes none of its bytes.
+// for byte. On the way in, a table is read first, then applied to the records it
+// changes (applySlotTable): the window's, the receiver's, or a base file's.
 
 #include <cstdint>
 #include <optional>
@@ -20,10 +19,7 @@
 
 namespace dz {
 
-struct CsvSlot {
-    int slot = 0;  // 1 to 63
-    SlotRecord record;
-};
+using CsvSlot = SlotEntry;
 
 // Where a CSV text was refused: its line (the header is line 1), the column's
 // header name (empty when the line as a whole is wrong) and why.
@@ -33,13 +29,39 @@ struct CsvError {
     std::string message;
 };
 
-struct CsvSlots {
-    std::vector<CsvSlot> entries;  // in the order of their lines
+// The fields a line sets, each only where its column is filled.
+struct SlotFields {
+    std::optional<std::string> name;  // Windows-1252, at most 17 bytes
+    std::optional<int32_t> frequency;
+    std::optional<uint8_t> mode;
+    std::optional<uint16_t> uValue;
+    std::optional<int16_t> sValue;
+    std::optional<bool> flag1kHz;
+    std::optional<bool> flag0Ohm;
+    std::optional<bool> flag20dB;
+    std::optional<uint8_t> lowerEdge;
+    std::optional<uint8_t> upperEdge;
+    std::optional<int> number;
+};
+
+// A table as read, before it meets any records.
+struct SlotTable {
+    struct Row {
+        int line = 0;
+        int slot = 0;
+        std::optional<SlotRecord> record;  // the Record column, when filled
+        SlotFields fields;
+    };
+    std::vector<Row> rows;  // in the order of their lines
+};
+
+struct ReadSlotTable {
+    SlotTable table;
     std::optional<CsvError> error;
 };
 
-struct CsvMemoryFile {
-    std::vector<uint8_t> bytes;
+struct CsvSlots {
+    std::vector<CsvSlot> entries;  // in the order of their lines
     std::optional<CsvError> error;
 };
 
@@ -49,13 +71,19 @@ std::string slotsToCsv(const std::vector<CsvSlot>& entries);
 // cut short reads as zero where it ends.
 std::string slotsToCsv(const std::vector<uint8_t>& store);
 
-// Reads a CSV text. A line without Record starts from the record of its slot in
-// `base` (zero where the store ends). A line without Slot is the slot after the line
-// before. On the first bad value, nothing but the error.
-CsvSlots csvToSlots(std::string_view csv, const std::vector<uint8_t>& base = {});
+// Reads a CSV text: its syntax and every value. A line without Slot is the slot after
+// the line before. On the first bad value, nothing but the error.
+ReadSlotTable readSlotTable(std::string_view csv);
 
-// A memory file of the 63 slots from a CSV text; slots the text does not name are zero.
-CsvMemoryFile csvToMemoryFile(std::string_view csv);
+// The one rule for a table meeting records, wherever it is applied: a line with Record
+// starts from it; a line without starts from the record `base` holds for its slot; a
+// line for a slot held nowhere that gives no Record is refused, naming its line. Then
+// each filled column sets its field; one that holds what the record already shows
+// changes none of its bytes.
+CsvSlots applySlotTable(const SlotTable& table, const HeldRecords& base);
+
+// Both in one.
+CsvSlots csvToSlots(std::string_view csv, const HeldRecords& base = {});
 
 // "line 4, column Frequency: ..." for the user.
 std::string describe(const CsvError& error);

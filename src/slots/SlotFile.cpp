@@ -1,51 +1,29 @@
 #include "slots/SlotFile.h"
 
+#include <QFileInfo>
+
 #include "slots/MemoryFile.h"
 
 namespace dz {
 
 std::optional<SlotFileFormat> slotFileFormatOf(const QString& path)
 {
-    const QString name = path.section(QLatin1Char('/'), -1);
-    if (name.endsWith(QLatin1String(".mem"), Qt::CaseInsensitive)) {
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("mem"), Qt::CaseInsensitive) == 0) {
         return SlotFileFormat::Memory;
     }
-    if (name.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+    if (suffix.compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0) {
         return SlotFileFormat::Csv;
     }
     return std::nullopt;
 }
 
-std::optional<QString> loadSlotFile(const QString& path, SlotStream& store)
+std::optional<QString> saveSlotFile(const QString& path, const SlotStore& store)
 {
-    switch (slotFileFormatOf(path).value_or(SlotFileFormat::Memory)) {
-        case SlotFileFormat::Memory:
-            return loadMemoryFile(path, store);
-        case SlotFileFormat::Csv: {
-            // Each slot the file names goes over an empty record; the others stay unknown, so
-            // that a write leaves them alone on the receiver.
-            std::vector<CsvSlot> entries;
-            if (const std::optional<QString> error = readSlotsCsv(path, SlotStream(), entries)) {
-                return error;
-            }
-            for (const CsvSlot& entry : entries) {
-                store.storeRecordBytes(entry.slot, entry.record.bytes.data(), slot::kRecordSize);
-            }
-            return std::nullopt;
-        }
+    if (slotFileFormatOf(path) == SlotFileFormat::Csv) {
+        return saveSlotsCsv(path, store.heldEntries());
     }
-    return std::nullopt;
-}
-
-std::optional<QString> saveSlotFile(const QString& path, const SlotStream& store)
-{
-    switch (slotFileFormatOf(path).value_or(SlotFileFormat::Memory)) {
-        case SlotFileFormat::Memory:
-            return saveMemoryFile(path, store);
-        case SlotFileFormat::Csv:
-            return saveSlotsCsv(path, store);
-    }
-    return std::nullopt;
+    return saveMemoryFile(path, store);
 }
 
 }  // namespace dz

@@ -1,14 +1,12 @@
 #pragma once
-// The files the memory slots are kept in, told apart by their extension in any
-// case: memory files (".Mem", the raw records) and tables (".csv"). Loading or
-// saving either returns a message for the user when it fails, and then leaves
-// the store, or the file on disk, as it was.
+// The two kinds of slot file, told apart by their extension in any case: memory
+// files (".Mem") and tables (".csv").
 
 #include <QString>
 
 #include <optional>
 
-#include "slots/SlotStream.h"
+#include "slots/SlotStore.h"
 
 namespace dz {
 
@@ -16,7 +14,8 @@ enum class SlotFileFormat { Memory, Csv };
 
 std::optional<SlotFileFormat> slotFileFormatOf(const QString& path);
 
-std::optional<QString> loadSlotFile(const QString& path, SlotStream& store);
-std::optional<QString> saveSlotFile(const QString& path, const SlotStream& store);
+// The store as the file's extension says (a memory file without one): a memory file
+// needs every slot, a table holds the slots that are here.
+std::optional<QString> saveSlotFile(const QString& path, const SlotStore& store);
 
 }  // namespace dz

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace dz {
@@ -43,6 +44,17 @@ struct SlotRecord {
     int32_t frequency() const;
     int16_t sValue() const;
     uint16_t uValue() const;
+
+    bool operator==(const SlotRecord&) const = default;
 };
+
+// A record with the slot it belongs to, 1 to 63.
+struct SlotEntry {
+    int slot = 0;
+    SlotRecord record;
+};
+
+// Records by slot, index slot - 1; nothing where a slot is not held.
+using HeldRecords = std::array<std::optional<SlotRecord>, slot::kCount>;
 
 }  // namespace dz

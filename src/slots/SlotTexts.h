@@ -36,7 +36,7 @@ const char* dBText(bool flag20dB);
 const char* kHzText(bool flag1kHz);
 
 // The cells of a slot's row, columns 1 to 11 at indexes 0 to 10. A selector outside
-// its table gives nothing: that cell keeps the text it had.
+// its table gives nothing: that cell stays empty.
 using SlotRowTexts = std::array<std::optional<std::string>, 11>;
 SlotRowTexts slotRowTexts(const SlotRecord& record, const NumberFormat& format);
 

@@ -1,73 +1,66 @@
 #include "slots/SlotTransfer.h"
 
-#include <QDir>
+#include <QElapsedTimer>
 
 #include <algorithm>
 
 #include "link/EventWait.h"
 #include "link/RecordWalk.h"
+#include "slots/SlotWording.h"
 
 namespace dz {
 
 namespace {
 
-const QString kReading = QStringLiteral("Try to read out...");
-const QString kReadDone = QStringLiteral("Read from KAV72!");
-const QString kReadBroken = QStringLiteral("Read from KAV72 incomplete!");
-const QString kReadError = QStringLiteral("Error on reading!");
-const QString kWriteError = QStringLiteral("Error on saving!");
-const QString kClearError = QStringLiteral("Fehler beim Speichern!");
-const QString kBackingUp = QStringLiteral("Backup: reading KAV72...");
-const QString kVerifying = QStringLiteral("Verifying: reading KAV72 again...");
-
-QString byteCountAfter(int slot)
+SlotOutcome::Kind endOf(const Reply& answer)
 {
-    return slot == slot::kCount ? QStringLiteral("16128  OK!") : QString::number(slot * slot::kRecordSize);
-}
-
-QString slotList(const std::vector<int>& numbers)
-{
-    QStringList parts;
-    for (std::size_t i = 0; i < numbers.size();) {
-        std::size_t j = i;
-        while (j + 1 < numbers.size() && numbers[j + 1] == numbers[j] + 1) {
-            ++j;
-        }
-        parts << (j == i ? QString::number(numbers[i]) : QStringLiteral("%1-%2").arg(numbers[i]).arg(numbers[j]));
-        i = j + 1;
+    switch (answer.end) {
+        case Reply::End::LinkLost:
+        case Reply::End::Refused:
+            return SlotOutcome::Kind::LinkLost;
+        case Reply::End::Closed:
+        case Reply::End::Interrupted:
+            return SlotOutcome::Kind::Stopped;
+        case Reply::End::Timeout:
+            return SlotOutcome::Kind::Timeout;
+        default:
+            return SlotOutcome::Kind::Rejected;  // an answer that is no acknowledgement
     }
-    return parts.join(QStringLiteral(", "));
-}
-
-QString backupLine(const QString& path)
-{
-    return QStringLiteral("The slots as they were before: %1").arg(QDir::toNativeSeparators(path));
 }
 
 }  // namespace
 
-// Takes the buttons away while a transfer runs and gives them back at its end.
+// Marks the transfer as running, tells the view, and gives the time it took at its end.
 class SlotTransfer::Run {
 public:
-    explicit Run(SlotTransfer& t) : m_t(t)
+    Run(SlotTransfer& t, SlotTask task) : m_t(t)
     {
         m_t.m_running = true;
         m_t.m_stopped = false;
-        m_t.m_view.setTransferButtonsEnabled(false);
+        m_t.m_task = task;
+        m_t.m_view.setTransferRunning(true);
+        m_clock.start();
     }
     ~Run()
     {
         m_t.m_running = false;
-        m_t.m_view.setTransferButtonsEnabled(true);
+        m_t.m_view.setTransferRunning(false);
     }
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
+    SlotOutcome end(SlotOutcome o) const
+    {
+        o.elapsedMs = m_clock.elapsed();
+        return o;
+    }
+
 private:
     SlotTransfer& m_t;
+    QElapsedTimer m_clock;
 };
 
-SlotTransfer::SlotTransfer(DeviceLink& link, SlotStream& store, SlotView& view, SlotBackups backups)
+SlotTransfer::SlotTransfer(DeviceLink& link, SlotStore& store, SlotView& view, SlotBackups backups)
     : m_link(link), m_store(store), m_view(view), m_backups(std::move(backups))
 {
 }
@@ -83,194 +76,240 @@ std::vector<int> SlotTransfer::Read::missing() const
     return numbers;
 }
 
-bool SlotTransfer::linkGoneOrStopped() const
-{
-    return !m_link.linkUp() || m_stopped;
-}
-
-SlotTransfer::Read SlotTransfer::readSlots(SlotStream& into, bool shown)
+SlotTransfer::Read SlotTransfer::readSlots(SlotPhase phase, const std::function<void(int, const uint8_t*, int)>& took)
 {
     Read read;
-    into.resize(std::max<std::size_t>(into.size(), slot::kStoreSize));
+    m_view.showProgress({phase, 0, 0, slot::kCount});
+    pumpOnce();
     const uint8_t request = slotRequest::kRead;
-    for (int slot = 1; slot <= slot::kCount && !linkGoneOrStopped(); ++slot) {
+    int missesInRow = 0;
+    // A request brings the receiver's next slot: 63 requests for 63 slots, unless the
+    // receiver has stopped answering.
+    for (int asked = 1; asked <= slot::kCount && missesInRow < kMissesInRow; ++asked) {
+        if (m_stopped) {
+            read.stopped = true;
+            break;
+        }
+        if (!m_link.linkUp()) {
+            break;
+        }
         const Reply answer = m_link.request({&request, 1}, Reading::Answer);
         if (answer.end == Reply::End::Closed) {
-            m_stopped = true;
+            read.stopped = true;
             break;
         }
         if (!answer.ok() || answer.slotBlock.empty()) {
-            continue;  // this slot did not come; the next one is asked for all the same
+            ++missesInRow;  // this slot did not come; the next one is asked for all the same
+            continue;
         }
         const std::optional<SlotBlock> block =
             parseSlotBlock(answer.slotBlock.data(), static_cast<int>(answer.slotBlock.size()));
         if (!block) {
-            if (shown) {
-                m_view.showMessage(kReadError);
-            }
+            ++read.badBlocks;
+            ++missesInRow;
+            m_view.showBadBlock();
             continue;
         }
+        missesInRow = 0;
         // By its slot number: a block that went missing before it shifts nothing.
-        into.storeRecordBytes(block->slot, block->record, block->carried);
-        read.came.set(static_cast<std::size_t>(block->slot));
-        read.carried[static_cast<std::size_t>(block->slot)] = block->carried;
-        if (shown) {
-            m_view.ShowSlotRecord(into.record(block->slot), block->slot);
-            m_view.showByteCount(byteCountAfter(block->slot));
+        const auto at = static_cast<std::size_t>(block->slot);
+        std::copy_n(block->record, block->carried, read.records[at].bytes.begin());
+        read.came.set(at);
+        read.carried[at] = block->carried;
+        if (took) {
+            took(block->slot, block->record, block->carried);
         }
+        m_view.showProgress({phase, block->slot, static_cast<int>(read.came.count()), slot::kCount});
     }
     read.linkLost = !m_link.linkUp();
     return read;
 }
 
-SlotTransfer::Result SlotTransfer::readAll()
+SlotOutcome SlotTransfer::readAll()
 {
+    SlotOutcome outcome;
+    outcome.task = SlotTask::Read;
     if (!m_link.linkUp()) {
-        return Result::Failed;
+        outcome.kind = SlotOutcome::Kind::NotStarted;
+        return outcome;
     }
     const DeviceLink::Claim held = m_link.claim(LinkOperation::SlotRead);
     if (!held) {
-        return Result::Refused;
+        outcome.kind = SlotOutcome::Kind::NotStarted;
+        return outcome;
     }
-    Run run(*this);
-    m_view.showSource(kReading);
-    m_view.showByteCount(QStringLiteral("0"));
+    Run run(*this, SlotTask::Read);
+    const Read read = readSlots(SlotPhase::Reading, [this](int slot, const uint8_t* bytes, int carried) {
+        m_store.readSlot(slot, bytes, carried);
+    });
+    outcome.missing = read.missing();
+    outcome.badBlocks = read.badBlocks;
+    m_store.endRead(outcome.missing);
+    if (outcome.missing.empty()) {
+        outcome.kind = SlotOutcome::Kind::Done;
+    } else if (read.stopped) {
+        outcome.kind = SlotOutcome::Kind::Stopped;
+    } else if (read.linkLost) {
+        outcome.kind = SlotOutcome::Kind::LinkLost;
+    } else {
+        outcome.kind = SlotOutcome::Kind::Incomplete;
+    }
+    return run.end(outcome);
+}
+
+SlotOutcome SlotTransfer::writeAll()
+{
+    return writeRecords(m_store.heldRecords());
+}
+
+SlotOutcome SlotTransfer::writeRecords(const HeldRecords& records)
+{
+    return changeSlots(SlotTask::Write, [&records](const HeldRecords&) { return records; });
+}
+
+SlotOutcome SlotTransfer::writeTable(const SlotTable& table)
+{
+    // A table names the slots it changes; the others are not its business.
+    SlotOutcome outcome =
+        changeSlots(SlotTask::Write, [&table](const HeldRecords& receiver) -> std::variant<HeldRecords, QString> {
+            const CsvSlots applied = applySlotTable(table, receiver);
+            if (applied.error) {
+                return QString::fromStdString(describe(*applied.error));
+            }
+            HeldRecords out;
+            for (const CsvSlot& s : applied.entries) {
+                out[static_cast<std::size_t>(s.slot - 1)] = s.record;
+            }
+            return out;
+        });
+    outcome.skipped.clear();
+    return outcome;
+}
+
+SlotOutcome SlotTransfer::clearAll()
+{
+    return changeSlots(SlotTask::Clear, [](const HeldRecords&) {
+        HeldRecords zeros;
+        zeros.fill(SlotRecord{});
+        return zeros;
+    });
+}
+
+void SlotTransfer::sendSlots(SlotTask task, const HeldRecords& records, SlotOutcome& outcome)
+{
+    const SlotPhase phase = task == SlotTask::Clear ? SlotPhase::Clearing : SlotPhase::Writing;
+    const auto total =
+        static_cast<int>(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.has_value(); }));
+    m_view.showProgress({phase, 0, 0, total});
     pumpOnce();
-    const Read read = readSlots(m_store, true);
-    const std::vector<int> missing = read.missing();
-    m_view.showSource(missing.empty() ? kReadDone : kReadBroken);
-    m_view.showMissing(missing);
-    return missing.empty() ? Result::Done : Result::Failed;
-}
-
-SlotTransfer::Result SlotTransfer::writeAll()
-{
-    return changeSlots(LinkOperation::SlotWrite, false);
-}
-
-SlotTransfer::Result SlotTransfer::clearAll()
-{
-    return changeSlots(LinkOperation::SlotClear, true);
-}
-
-SlotTransfer::Write SlotTransfer::sendSlots(const SlotStream& records, bool clear, std::vector<int>& sent,
-                                            std::vector<int>& skipped)
-{
-    m_view.showByteCount(QStringLiteral("0"));
     for (int slot = 1; slot <= slot::kCount; ++slot) {
-        if (!clear && !records.known(slot)) {
-            skipped.push_back(slot);
+        const std::optional<SlotRecord>& r = records[static_cast<std::size_t>(slot - 1)];
+        if (!r) {
             continue;
         }
-        const SlotWriteRequest bytes = clear ? slotClearRequest(slot) : slotWriteRequest(slot, records.record(slot));
+        if (m_stopped) {
+            outcome.kind = SlotOutcome::Kind::Stopped;
+            return;
+        }
+        const SlotWriteRequest bytes = task == SlotTask::Clear ? slotClearRequest(slot) : slotWriteRequest(slot, *r);
         const Reply answer = m_link.request(bytes, Reading::Answer);
-        if (answer.end == Reply::End::Closed) {
-            m_stopped = true;
-        }
         if (!answer.ok() || answer.code() != record::kAck) {
-            return m_stopped ? Write::Refused : Write::Failed;
+            outcome.kind = endOf(answer);
+            outcome.failedSlot = slot;
+            outcome.code = answer.code();
+            return;
         }
-        sent.push_back(slot);
-        m_view.showByteCount(byteCountAfter(slot));
+        outcome.written.push_back(slot);
+        m_view.showProgress({phase, slot, static_cast<int>(outcome.written.size()), total});
         pumpOnce();
     }
-    return Write::Done;
+    outcome.kind = SlotOutcome::Kind::Done;
 }
 
-SlotTransfer::Result SlotTransfer::changeSlots(LinkOperation operation, bool clear)
+void SlotTransfer::verify(const HeldRecords& sent, SlotOutcome& outcome)
 {
-    if (!m_link.linkUp()) {
-        return Result::Failed;
-    }
-    const DeviceLink::Claim held = m_link.claim(operation);
-    if (!held) {
-        return Result::Refused;
-    }
-    Run run(*this);
-    m_lastBackup.clear();
-    const QString failure = clear ? kClearError : kWriteError;
-
-    // What the receiver holds now goes to a file first: if that fails, nothing is written.
-    m_view.showSource(kBackingUp);
-    pumpOnce();
-    SlotStream before;
-    const std::vector<int> unread = readSlots(before, false).missing();
-    if (m_stopped) {
-        return Result::Failed;
-    }
-    if (!unread.empty()) {
-        m_view.showSource(failure);
-        m_view.showMessage(QStringLiteral("%1\nThe slots in KAV72 could not all be read for the backup (missing: %2). "
-                                          "Nothing was written; check the connection and try again.")
-                               .arg(failure, slotList(unread)));
-        return Result::Failed;
-    }
-    const SlotBackups::Saved backup = m_backups.save(before);
-    if (backup.path.isEmpty()) {
-        m_view.showSource(failure);
-        m_view.showMessage(QStringLiteral("%1\nThe backup of the slots in KAV72 could not be saved: %2\nNothing was "
-                                          "written.")
-                               .arg(failure, backup.error));
-        return Result::Failed;
-    }
-    m_lastBackup = backup.path;
-
-    // The slots as they are now go out and are compared: an edit made while the write runs
-    // is neither half sent nor taken for what the receiver should hold.
-    const SlotStream sending = m_store;
-    std::vector<int> sent;
-    std::vector<int> skipped;
-    const Write written = sendSlots(sending, clear, sent, skipped);
-    if (written == Write::Refused) {
-        return Result::Failed;
-    }
-    if (written == Write::Failed) {
-        m_view.showSource(failure);
-        m_view.showMessage(QStringLiteral("%1\n%2").arg(failure, backupLine(backup.path)));
-        return Result::Failed;
-    }
-
     // Read back and compare what was sent, on the bytes each block carries.
-    m_view.showSource(kVerifying);
-    pumpOnce();
-    SlotStream after;
-    const Read check = readSlots(after, false);
-    if (m_stopped) {
-        return Result::Failed;
+    const Read check = readSlots(SlotPhase::Verifying, {});
+    if (check.stopped) {
+        outcome.kind = SlotOutcome::Kind::Stopped;
+        return;
     }
-    std::vector<int> differ;
-    for (const int slot : sent) {
-        const auto n = static_cast<std::size_t>(check.carried[static_cast<std::size_t>(slot)]);
-        const SlotRecord wanted = clear ? SlotRecord{} : sending.record(slot);
-        const SlotRecord got = after.record(slot);
-        if (!check.came.test(static_cast<std::size_t>(slot)) ||
-            !std::equal(wanted.bytes.begin(), wanted.bytes.begin() + static_cast<std::ptrdiff_t>(n),
-                        got.bytes.begin())) {
-            differ.push_back(slot);
+    for (const int slot : outcome.written) {
+        const auto at = static_cast<std::size_t>(slot);
+        const SlotRecord& wanted = *sent[at - 1];
+        const auto n = static_cast<std::ptrdiff_t>(check.carried[at]);
+        if (!check.came.test(at) ||
+            !std::equal(wanted.bytes.begin(), wanted.bytes.begin() + n, check.records[at].bytes.begin())) {
+            outcome.differing.push_back(slot);
+        } else {
+            m_store.markWritten(slot, wanted);
         }
     }
-    QString text;
-    if (differ.empty()) {
-        m_view.showSource(clear ? QStringLiteral("KAV72 cleared and verified")
-                                : QStringLiteral("Written to KAV72 and verified"));
-        text = clear ? QStringLiteral("All %1 slots in KAV72 were cleared and read back empty.").arg(sent.size())
-                     : QStringLiteral("%1 slots were written to KAV72 and read back the same.").arg(sent.size());
-    } else {
-        m_view.showSource(QStringLiteral("Verify failed"));
-        text = QStringLiteral(
-                   "%1 %2 read back differently from what was sent (or did not come back). Check it in "
-                   "the receiver, and write again.")
-                   .arg(differ.size() == 1 ? QStringLiteral("Slot") : QStringLiteral("Slots"), slotList(differ));
+    outcome.kind = outcome.differing.empty() ? SlotOutcome::Kind::Done : SlotOutcome::Kind::Differs;
+}
+
+SlotOutcome SlotTransfer::changeSlots(SlotTask task, const Plan& plan)
+{
+    SlotOutcome outcome;
+    outcome.task = task;
+    outcome.kind = SlotOutcome::Kind::NotStarted;
+    if (!m_link.linkUp()) {
+        return outcome;
     }
-    if (!skipped.empty()) {
-        const QString line = skipped.size() == 1
-                                 ? QStringLiteral("Slot %1 was never read or loaded, so it was not written.")
-                                 : QStringLiteral("Slots %1 were never read or loaded, so they were not written.");
-        text +=
-            QLatin1Char('\n') + line.arg(slotList(skipped)) + QStringLiteral(" The receiver keeps what it had there.");
+    const DeviceLink::Claim held =
+        m_link.claim(task == SlotTask::Clear ? LinkOperation::SlotClear : LinkOperation::SlotWrite);
+    if (!held) {
+        return outcome;
     }
-    m_view.showMessage(text + QLatin1Char('\n') + backupLine(backup.path));
-    return differ.empty() ? Result::Done : Result::Failed;
+    Run run(*this, task);
+
+    // What the receiver holds now goes to a file first: if that fails, nothing is written.
+    const Read before = readSlots(SlotPhase::BackingUp, {});
+    outcome.badBlocks = before.badBlocks;
+    if (before.stopped) {
+        outcome.kind = SlotOutcome::Kind::Stopped;
+        return run.end(outcome);
+    }
+    outcome.missing = before.missing();
+    if (!outcome.missing.empty()) {
+        outcome.kind = before.linkLost ? SlotOutcome::Kind::LinkLost : SlotOutcome::Kind::BackupIncomplete;
+        return run.end(outcome);
+    }
+    MemoryFileContent backup;
+    HeldRecords receiver;
+    for (int slot = 1; slot <= slot::kCount; ++slot) {
+        const auto at = static_cast<std::size_t>(slot);
+        backup.records[at - 1] = before.records[at];
+        receiver[at - 1] = before.records[at];
+    }
+    const SlotBackups::Saved saved = m_backups.save(backup);
+    if (saved.path.isEmpty()) {
+        outcome.kind = SlotOutcome::Kind::BackupNotSaved;
+        outcome.error = saved.error;
+        return run.end(outcome);
+    }
+    outcome.backupPath = saved.path;
+
+    std::variant<HeldRecords, QString> planned = plan(receiver);
+    if (const auto* why = std::get_if<QString>(&planned)) {
+        outcome.kind = SlotOutcome::Kind::TableRefused;
+        outcome.error = *why;
+        return run.end(outcome);
+    }
+    const HeldRecords& sending = std::get<HeldRecords>(planned);
+    if (task == SlotTask::Write) {
+        for (int slot = 1; slot <= slot::kCount; ++slot) {
+            if (!sending[static_cast<std::size_t>(slot - 1)]) {
+                outcome.skipped.push_back(slot);
+            }
+        }
+    }
+    sendSlots(task, sending, outcome);
+    if (outcome.kind != SlotOutcome::Kind::Done) {
+        return run.end(outcome);
+    }
+    verify(sending, outcome);
+    return run.end(outcome);
 }
 
 }  // namespace dz

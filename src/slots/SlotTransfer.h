@@ -15,62 +15,73 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <functional>
+#include <variant>
 #include <vector>
 
 #include "link/DeviceLink.h"
 #include "slots/SlotBackups.h"
+#include "slots/SlotCsv.h"
 #include "slots/SlotProtocol.h"
-#include "slots/SlotStream.h"
+#include "slots/SlotReport.h"
+#include "slots/SlotStore.h"
 #include "slots/SlotView.h"
 
 namespace dz {
 
 class SlotTransfer {
 public:
-    SlotTransfer(DeviceLink& link, SlotStream& store, SlotView& view, SlotBackups backups = SlotBackups());
+    // Three slots in a row that do not come end a read: the receiver has stopped answering.
+    static constexpr int kMissesInRow = 3;
+
+    SlotTransfer(DeviceLink& link, SlotStore& store, SlotView& view, SlotBackups backups = SlotBackups());
     SlotTransfer(const SlotTransfer&) = delete;
     SlotTransfer& operator=(const SlotTransfer&) = delete;
 
-    // How a transfer ended, for a caller without boxes (the command line).
-    enum class Result { Done, Failed, Refused };
+    // "Laden vom KAV72": asks for every slot and stores each one that comes. A slot that
+    // does not come costs its watchdog wait; a lost link ends the read.
+    SlotOutcome readAll();
+    // "Speichern im KAV72": the slots the store holds as they are now; never one it does not.
+    SlotOutcome writeAll();
+    // The given records, and no other slot.
+    SlotOutcome writeRecords(const HeldRecords& records);
+    // A table, applied to the receiver's slots as the backup read finds them.
+    SlotOutcome writeTable(const SlotTable& table);
+    // "Alles Löschen", once confirmed.
+    SlotOutcome clearAll();
 
-    // "Laden vom KAV72": asks for every slot and shows each one that comes. A slot that
-    // does not come costs its watchdog wait and is marked; a lost link ends the read.
-    Result readAll();
-    // "Speichern im KAV72": backup, then the records the store holds (never one it does
-    // not), then a read-back compared byte for byte.
-    Result writeAll();
-    // "Alles Löschen", once confirmed: backup, zeros to every slot, read-back.
-    Result clearAll();
-
-    // Ends a running transfer at its next wait, without a message: the window closes.
+    // Ends the running transfer after the slot in flight.
     void stop() { m_stopped = true; }
     bool running() const { return m_running; }
-    // The backup file of the last write or clear; empty when none was made.
-    const QString& lastBackup() const { return m_lastBackup; }
+    // What the running transfer does.
+    SlotTask task() const { return m_task; }
 
 private:
     class Run;
     struct Read {
         std::bitset<slot::kCount + 1> came;
+        std::array<SlotRecord, slot::kCount + 1> records{};
         std::array<int, slot::kCount + 1> carried{};  // record bytes each slot's block carried
+        int badBlocks = 0;
         bool linkLost = false;
+        bool stopped = false;
         std::vector<int> missing() const;
     };
-    enum class Write { Done, Refused, Failed };
+    // What goes out, given what the receiver holds now; or why nothing may.
+    using Plan = std::function<std::variant<HeldRecords, QString>(const HeldRecords& receiver)>;
 
-    // Asks for every slot, into `into`; shows rows and bytes when `shown`.
-    Read readSlots(SlotStream& into, bool shown);
-    Result changeSlots(LinkOperation operation, bool clear);
-    // Sends each slot's request; stops at the first refusal.
-    Write sendSlots(const SlotStream& records, bool clear, std::vector<int>& sent, std::vector<int>& skipped);
-    bool linkGoneOrStopped() const;
+    // Asks for every slot; `took` is told of each block as it comes.
+    Read readSlots(SlotPhase phase, const std::function<void(int slot, const uint8_t*, int carried)>& took);
+    SlotOutcome changeSlots(SlotTask task, const Plan& plan);
+    // Sends each slot's request; stops at the first one not acknowledged.
+    void sendSlots(SlotTask task, const HeldRecords& records, SlotOutcome& outcome);
+    void verify(const HeldRecords& sent, SlotOutcome& outcome);
 
     DeviceLink& m_link;
-    SlotStream& m_store;
+    SlotStore& m_store;
     SlotView& m_view;
     SlotBackups m_backups;
-    QString m_lastBackup;
+    SlotTask m_task = SlotTask::Read;
     bool m_running = false;
     bool m_stopped = false;
 };

@@ -3,12 +3,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMimeData>
 #include <QStyle>
 
-#include <bitset>
 #include <numeric>
 #include <set>
 
@@ -16,13 +16,15 @@
 #include "slots/MemoryFile.h"
 #include "slots/SlotCsv.h"
 #include "slots/SlotEdit.h"
+#include "slots/SlotFile.h"
+#include "slots/SlotWording.h"
 #include "slots/StoreChange.h"
 
 namespace dz {
 
 namespace {
 
-constexpr int kColumns = 11;  // grid columns 1 to 11; column 0 is the vertical header
+constexpr int kColumns = SlotTableModel::kColumns;  // grid columns 1 to 11; column 0 is the vertical header
 constexpr int kFixedWidth = 40;
 constexpr int kRowHeight = 20;
 constexpr int kColumnWidths[kColumns] = {152, 75, 60, 58, 72, 55, 48, 72, 49, 47, 41};
@@ -37,16 +39,6 @@ const QString kDiscardQuestion = QStringLiteral(
 // The raw records, back to back: what a paste in this program takes.
 const QString kSlotsMime = QStringLiteral("application/x-dizuro-slots");
 
-std::size_t recordOffset(int slot)
-{
-    return static_cast<std::size_t>(slot - 1) * slot::kRecordSize;
-}
-
-bool isCsv(const QString& path)
-{
-    return QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-}
-
 bool inside(const QWidget* w, const QWidget* area)
 {
     return w != nullptr && (w == area || area->isAncestorOf(w));
@@ -56,13 +48,18 @@ bool inside(const QWidget* w, const QWidget* area)
 
 SlotsPage::SlotsPage(PageContext context, QWidget* parent)
     : Page(context, QStringLiteral("TS_Speicher"), parent),
-      m_transfer(context.link, m_slotStream, *this),
+      m_model(new SlotTableModel(m_store, this)),
+      m_transfer(context.link, m_store, *this),
       m_undo(new QUndoStack(this))
 {
     const auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
         return w;
     };
+    m_store.changed = [this](int first, int last) { slotsChanged(first, last); };
+    m_model->edited = [this](int slot, int column, const QString& text) { storeTyped(slot, column, text); };
+    m_model->setNumberFormat(numberFormat());
+
     Label1 = named(new QLabel(QStringLiteral("Speicherplätze:"), this), "Label1");
     Label1->setGeometry(8, 4, 200, 17);
     buildGrid();
@@ -81,7 +78,7 @@ SlotsPage::SlotsPage(PageContext context, QWidget* parent)
     Label2 = named(new QLabel(QStringLiteral("Datei:"), this), "Label2");
     Label2->setGeometry(kSide, 152, kSideWidth, 17);
     LB_Speicher = named(new QListWidget(this), "LB_Speicher");
-    // Room for a second line: how many slots a read missed.
+    // Room for a second line: which slots a read missed.
     LB_Speicher->setGeometry(kSide, 170, kSideWidth, 34);
     LB_Speicher->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     LB_Speicher->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -96,10 +93,6 @@ SlotsPage::SlotsPage(PageContext context, QWidget* parent)
     L_Unsaved->setGeometry(kSide, 240, kSideWidth, 34);
     L_Unsaved->setWordWrap(true);
     L_Unsaved->setVisible(false);
-    connect(m_undo, &QUndoStack::cleanChanged, this, [this](bool clean) {
-        L_Unsaved->setVisible(!clean);
-        emit modifiedChanged(!clean);
-    });
     buildActions();
 
     connect(B_Laden, &QPushButton::clicked, this, &SlotsPage::B_LadenClick);
@@ -109,18 +102,16 @@ SlotsPage::SlotsPage(PageContext context, QWidget* parent)
 
 SlotsPage::~SlotsPage()
 {
-    // The undo stack goes with the page's children, after this part of the page is gone;
-    // what it says on its way out must not reach the page any more.
+    // The store goes with this part of the page; its children (the grid, the model) later.
+    m_store.changed = nullptr;
     disconnect(m_undo, nullptr, this, nullptr);
 }
 
 void SlotsPage::buildGrid()
 {
-    SG_Speicher = new QTableWidget(slot::kCount, kColumns, this);
+    SG_Speicher = new QTableView(this);
     SG_Speicher->setObjectName(QStringLiteral("SG_Speicher"));
-    // The fixed row and column are the headers. The header row stays empty; the fixed
-    // column shows the slot numbers, so that a row is known for its slot while scrolling.
-    SG_Speicher->setHorizontalHeaderLabels(QStringList(kColumns, QString()));
+    SG_Speicher->setModel(m_model);
     QHeaderView* top = SG_Speicher->horizontalHeader();
     top->setFixedHeight(kRowHeight);
     top->setSectionResizeMode(QHeaderView::Fixed);
@@ -128,40 +119,27 @@ void SlotsPage::buildGrid()
     for (int c = 0; c < kColumns; ++c) {
         SG_Speicher->setColumnWidth(c, kColumnWidths[c]);
     }
+    // The fixed column shows the slot numbers, so that a row is known for its slot while
+    // scrolling; it selects a whole row, for copying slots.
     QHeaderView* side = SG_Speicher->verticalHeader();
     side->setFixedWidth(kFixedWidth);
     side->setSectionResizeMode(QHeaderView::Fixed);
     side->setDefaultSectionSize(kRowHeight);
-    side->setSectionsClickable(false);
+    side->setSectionsClickable(true);
     side->setDefaultAlignment(Qt::AlignCenter);
-    for (int r = 0; r < slot::kCount; ++r) {
-        for (int c = 0; c < kColumns; ++c) {
-            auto* item = new QTableWidgetItem;
-            // Not only the edit triggers: Tab out of an editor opens the next cell's editor whatever they say.
-            if (c + 1 != kNameColumn && c + 1 != kNumberColumn) {
-                item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
-            }
-            SG_Speicher->setItem(r, c, item);
-        }
-    }
     // Exactly as wide as its columns and the scroll bar: no gap, and no horizontal scrolling.
     const int width = 2 * SG_Speicher->frameWidth() + kFixedWidth +
                       std::accumulate(std::begin(kColumnWidths), std::end(kColumnWidths), 0) +
                       SG_Speicher->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, SG_Speicher);
     SG_Speicher->setGeometry(8, 24, width, 476);
-    // Several rows at a time, for copying slots; the fixed column selects a whole row.
     SG_Speicher->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    side->setSectionsClickable(true);
     SG_Speicher->setSelectionBehavior(QAbstractItemView::SelectItems);
     SG_Speicher->setWordWrap(false);
+    m_gridPalette = SG_Speicher->palette();
     setEditing(false);
-    SG_Speicher->setCurrentCell(-1, -1);
 
-    connect(SG_Speicher, &QTableWidget::currentCellChanged, this,
-            [this](int row, int column) { SG_SpeicherSelectCell(column + 1, row + 1); });
-    // Typed text; the program writes its own texts with the grid's signals blocked.
-    connect(SG_Speicher, &QTableWidget::itemChanged, this, [this] { m_storeOnLeave = m_typed = true; });
-    // The cell editor has handed its text to the cell by the time the focus has moved on.
+    connect(SG_Speicher->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& now) { SG_SpeicherSelectCell(now.column() + 1, now.row() + 1); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (inside(old, SG_Speicher) && !inside(now, SG_Speicher)) {
             SG_SpeicherExit();
@@ -188,41 +166,50 @@ void SlotsPage::buildActions()
             redoKeys << k;
         }
     }
-    // A transfer writes the store directly; stepping back through it would mix two states.
-    QAction* undo = action(this, "A_Undo", QStringLiteral("&Undo"), QKeySequence::keyBindings(QKeySequence::Undo),
-                           Qt::WidgetWithChildrenShortcut, [this] {
-                               if (!m_transfer.running()) {
-                                   storeTyped();
-                                   m_undo->undo();
-                                   forgetCell();
-                               }
-                           });
-    QAction* redo = action(this, "A_Redo", QStringLiteral("&Redo"), redoKeys, Qt::WidgetWithChildrenShortcut, [this] {
+    m_undoAction = action(this, "A_Undo", QStringLiteral("&Undo"), QKeySequence::keyBindings(QKeySequence::Undo),
+                          Qt::WidgetWithChildrenShortcut, [this] {
+                              if (!m_transfer.running()) {
+                                  finishEditing();
+                                  m_undo->undo();
+                              }
+                          });
+    m_redoAction = action(this, "A_Redo", QStringLiteral("&Redo"), redoKeys, Qt::WidgetWithChildrenShortcut, [this] {
         if (!m_transfer.running()) {
-            storeTyped();
+            finishEditing();
             m_undo->redo();
-            forgetCell();
         }
     });
-    undo->setEnabled(false);
-    redo->setEnabled(false);
-    connect(m_undo, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
-    connect(m_undo, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    connect(m_undo, &QUndoStack::canUndoChanged, this, &SlotsPage::updateControls);
+    connect(m_undo, &QUndoStack::canRedoChanged, this, &SlotsPage::updateControls);
     // On the grid alone, so that a cell editor keeps its own copy and paste of text.
     action(SG_Speicher, "A_Copy", QStringLiteral("&Copy"), QKeySequence::keyBindings(QKeySequence::Copy),
            Qt::WidgetShortcut, &SlotsPage::copySlots);
-    action(SG_Speicher, "A_Paste", QStringLiteral("&Paste"), QKeySequence::keyBindings(QKeySequence::Paste),
-           Qt::WidgetShortcut, &SlotsPage::pasteSlots);
+    m_pasteAction = action(SG_Speicher, "A_Paste", QStringLiteral("&Paste"),
+                           QKeySequence::keyBindings(QKeySequence::Paste), Qt::WidgetShortcut, &SlotsPage::pasteSlots);
+    updateControls();
 }
 
-QTableWidgetItem* SlotsPage::cell(int column, int row) const
+QModelIndex SlotsPage::cellIndex(int column, int row) const
 {
-    return SG_Speicher->item(row - 1, column - 1);
+    return m_model->index(row - 1, column - 1);
+}
+
+QString SlotsPage::cellText(int column, int row) const
+{
+    return m_model->data(cellIndex(column, row), Qt::DisplayRole).toString();
 }
 
 NumberFormat SlotsPage::numberFormat() const
 {
     return NumberFormat{locale().decimalPoint().toStdString(), locale().groupSeparator().toStdString()};
+}
+
+void SlotsPage::changeEvent(QEvent* event)
+{
+    Page::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        m_model->setNumberFormat(numberFormat());
+    }
 }
 
 void SlotsPage::setEditing(bool on)
@@ -232,34 +219,65 @@ void SlotsPage::setEditing(bool on)
                                     : QAbstractItemView::NoEditTriggers);
 }
 
+void SlotsPage::updateControls()
+{
+    const bool running = m_transfer.running();
+    const bool startable = m_linkFree && !running;
+    B_Laden->setEnabled(startable);
+    B_Speichern->setEnabled(startable && !m_store.empty());
+    B_Loeschen->setEnabled(startable);
+    m_undoAction->setEnabled(!running && m_undo->canUndo());
+    m_redoAction->setEnabled(!running && m_undo->canRedo());
+    m_pasteAction->setEnabled(!running);
+}
+
+void SlotsPage::setLinkFree(bool free)
+{
+    m_linkFree = free;
+    updateControls();
+}
+
+void SlotsPage::slotsChanged(int first, int last)
+{
+    m_model->slotsChanged(first, last);
+    const bool modified = m_store.modified();
+    if (modified != m_modifiedShown) {
+        m_modifiedShown = modified;
+        L_Unsaved->setVisible(modified);
+        emit modifiedChanged(modified);
+    }
+    updateControls();
+}
+
+// ---- transfers
+
 void SlotsPage::B_LadenClick()
 {
     if (!m_ctx.link.idle()) {
         return;
     }
-    const bool reads = m_ctx.link.linkUp();
-    if (reads && !mayDiscardChanges()) {
+    if (m_ctx.link.linkUp() && !mayDiscardChanges()) {
         return;
     }
-    const bool complete = m_transfer.readAll() == SlotTransfer::Result::Done;
-    if (!reads) {
+    const SlotOutcome outcome = m_transfer.readAll();
+    if (outcome.kind == SlotOutcome::Kind::NotStarted) {
         return;
     }
     // What the undo stack holds was done to the slots before the read.
     m_undo->clear();
-    forgetCell();
-    if (!complete) {
-        // Some slots are what they were before the read, the others what the receiver sent.
-        m_undo->resetClean();
-    }
+    showOutcome(outcome, false);
 }
 
 void SlotsPage::B_SpeichernClick()
 {
-    // An edit made while the write ran was not written: it stays unsaved.
-    const int before = m_undo->index();
-    if (m_transfer.writeAll() == SlotTransfer::Result::Done && m_undo->index() == before) {
-        markStoreSaved();
+    if (!m_ctx.link.idle()) {
+        return;
+    }
+    // A name still being typed is part of what the user asked to write.
+    finishEditing();
+    const SlotOutcome outcome = m_transfer.writeAll();
+    if (outcome.kind != SlotOutcome::Kind::NotStarted) {
+        showOutcome(outcome, true);
     }
 }
 
@@ -271,8 +289,82 @@ void SlotsPage::B_LoeschenClick()
     if (!m_ctx.dialogs.confirm(kClearQuestion, DefaultAnswer::No)) {
         return;
     }
-    m_transfer.clearAll();
+    finishEditing();
+    const SlotOutcome outcome = m_transfer.clearAll();
+    if (outcome.kind != SlotOutcome::Kind::NotStarted) {
+        showOutcome(outcome, true);
+    }
 }
+
+void SlotsPage::showOutcome(const SlotOutcome& outcome, bool boxed)
+{
+    const QString missing =
+        outcome.task == SlotTask::Read && !outcome.missing.empty()
+            ? QStringLiteral("%1 of 63 missing: %2").arg(outcome.missing.size()).arg(slotRanges(outcome.missing))
+            : QString();
+    showSource(slotOutcomeLine(outcome), missing);
+    if (boxed) {
+        m_ctx.dialogs.information(slotOutcomeMessage(outcome));
+    }
+    emit transferFinished();
+}
+
+QString SlotsPage::closeQuestion() const
+{
+    const bool clearing = m_transfer.task() == SlotTask::Clear;
+    return QStringLiteral(
+               "%1\n\nLet it finish, then close? (Yes)\n\nOr stop after the slot in flight and close? (No) "
+               "KAV72 then holds %2 in the slots done so far and its old records in the others; the slots "
+               "done and the backup of the old ones are named before the program closes.")
+        .arg(clearing ? QStringLiteral("The memory slots in KAV72 are being cleared.")
+                      : QStringLiteral("The memory slots are being written to KAV72."),
+             clearing ? QStringLiteral("zeros") : QStringLiteral("the new records"));
+}
+
+void SlotsPage::setTransferRunning(bool running)
+{
+    // The grid shows the slots but takes no change until the transfer is over: a write
+    // sends the slots as they were when it was asked for, and a read replaces them.
+    if (running) {
+        finishEditing();
+        QPalette p = m_gridPalette;
+        p.setColor(QPalette::Base, m_gridPalette.color(QPalette::Window));
+        SG_Speicher->setPalette(p);
+        SG_Speicher->setToolTip(QStringLiteral("The slots cannot be changed while a transfer runs."));
+    } else {
+        SG_Speicher->setPalette(m_gridPalette);
+        SG_Speicher->setToolTip(QString());
+    }
+    m_model->setReadOnly(running);
+    updateControls();
+}
+
+void SlotsPage::showProgress(const SlotProgress& progress)
+{
+    if (progress.slot == 0) {
+        showSource(slotPhaseLine(progress.phase));
+    }
+    if (progress.phase != SlotPhase::BackingUp && progress.phase != SlotPhase::Verifying) {
+        L_SBytes->setText(slotByteCount(progress));
+    }
+}
+
+void SlotsPage::showBadBlock()
+{
+    m_ctx.dialogs.information(slotBadBlockMessage());
+}
+
+void SlotsPage::showSource(const QString& text, const QString& second)
+{
+    LB_Speicher->clear();
+    LB_Speicher->addItem(text);
+    if (!second.isEmpty()) {
+        LB_Speicher->addItem(second);
+    }
+    LB_Speicher->setToolTip(second);
+}
+
+// ---- editing
 
 void SlotsPage::SG_SpeicherSelectCell(int column, int row)
 {
@@ -280,8 +372,6 @@ void SlotsPage::SG_SpeicherSelectCell(int column, int row)
     setEditing(column == kNameColumn || column == kNumberColumn);
     EditCol = column;
     EditRow = row;
-    m_storeOnLeave = true;
-    m_typed = false;
 }
 
 void SlotsPage::SG_SpeicherExit()
@@ -291,78 +381,53 @@ void SlotsPage::SG_SpeicherExit()
 
 void SlotsPage::StoreEditedCell()
 {
-    if (!m_storeOnLeave || EditRow < 1 || EditRow > slot::kCount ||
-        (EditCol != kNameColumn && EditCol != kNumberColumn)) {
+    if (EditRow < 1 || EditRow > slot::kCount) {
         return;
     }
-    m_storeOnLeave = m_typed = false;
-    QTableWidgetItem* item = cell(EditCol, EditRow);
-    const QString text = item->text();
-    const QSignalBlocker quiet(SG_Speicher);
-    if (EditCol == kNameColumn) {
-        if (text.isEmpty()) {
-            // Nothing is stored; the cell shows the name the slot keeps.
-            if (m_slotStream.holds(EditRow, slot::kNameAt)) {
-                item->setText(QString::fromStdString(fromAnsi(m_slotStream.record(EditRow).name())));
-            }
+    const QModelIndex at = cellIndex(EditCol, EditRow);
+    if (QWidget* editor = SG_Speicher->indexWidget(at)) {
+        QAbstractItemDelegate* delegate = SG_Speicher->itemDelegateForIndex(at);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void SlotsPage::finishEditing()
+{
+    const QModelIndex current = SG_Speicher->currentIndex();
+    if (QWidget* editor = SG_Speicher->indexWidget(current)) {
+        QAbstractItemDelegate* delegate = SG_Speicher->itemDelegateForIndex(current);
+        emit delegate->commitData(editor);
+        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+}
+
+void SlotsPage::storeTyped(int slot, int column, const QString& text)
+{
+    if (column + 1 == kNameColumn) {
+        // An emptied cell stores nothing, and a text that is what the cell showed changes nothing.
+        if (text.isEmpty() || text == cellText(kNameColumn, slot)) {
             return;
         }
         const std::string field = nameField(toAnsi(text.toStdString()));
-        change(recordOffset(EditRow) + slot::kNameAt, std::vector<uint8_t>(field.begin(), field.end()),
-               QStringLiteral("Name of slot %1").arg(EditRow));
-        item->setText(QString::fromStdString(fromAnsi(field)));
+        if (const std::optional<SlotChange> c = m_store.nameChange(slot, field)) {
+            change(*c, QStringLiteral("Name of slot %1").arg(slot));
+        }
         return;
     }
-    // The cell always ends up showing the number the slot holds, whatever was typed.
     if (const std::optional<int> number = slotNumber(text.toStdString())) {
-        change(recordOffset(EditRow) + slot::kNumberAt, {static_cast<uint8_t>(0xC0 | *number)},
-               QStringLiteral("Number of slot %1").arg(EditRow));
-    }
-    item->setText(m_slotStream.holds(EditRow, slot::kNumberAt) ? QString::number(m_slotStream.record(EditRow).number())
-                                                               : QString());
-}
-
-void SlotsPage::storeTyped()
-{
-    if (m_typed) {
-        StoreEditedCell();
+        if (const std::optional<SlotChange> c = m_store.numberChange(slot, *number)) {
+            change(*c, QStringLiteral("Number of slot %1").arg(slot));
+        }
     }
 }
 
-void SlotsPage::forgetCell()
+void SlotsPage::change(SlotChange c, const QString& text)
 {
-    m_storeOnLeave = m_typed = false;
-}
-
-void SlotsPage::change(std::size_t offset, std::vector<uint8_t> bytes, const QString& text)
-{
-    const std::vector<uint8_t>& now = m_slotStream.bytes();
-    if (offset + bytes.size() <= now.size() &&
-        std::equal(bytes.begin(), bytes.end(), now.begin() + static_cast<std::ptrdiff_t>(offset))) {
+    if (c.empty() || m_transfer.running()) {
         return;
     }
-    m_undo->push(new StoreChange(
-        m_slotStream, offset, std::move(bytes), [this](int first, int last) { showRows(first, last); }, text));
-}
-
-void SlotsPage::showRows(int first, int last)
-{
-    const QSignalBlocker quiet(SG_Speicher);
-    for (int row = std::max(first, 1); row <= std::min(last, slot::kCount); ++row) {
-        SlotRowTexts texts;
-        if (m_slotStream.holds(row, 0)) {
-            texts = slotRowTexts(m_slotStream.record(row), numberFormat());
-        }
-        for (int column = 1; column <= kColumns; ++column) {
-            const auto& text = texts[static_cast<std::size_t>(column - 1)];
-            cell(column, row)->setText(text ? QString::fromStdString(*text) : QString());
-        }
-    }
-}
-
-void SlotsPage::markStoreSaved()
-{
-    m_undo->setClean();
+    m_undo->push(new StoreChange(m_store, std::move(c), text));
 }
 
 bool SlotsPage::mayDiscardChanges()
@@ -374,23 +439,26 @@ bool SlotsPage::mayDiscardChanges()
 
 void SlotsPage::copySlots()
 {
-    storeTyped();
+    finishEditing();
     std::set<int> rows;
     for (const QModelIndex& i : SG_Speicher->selectionModel()->selectedIndexes()) {
         rows.insert(i.row() + 1);
     }
-    if (rows.empty() && SG_Speicher->currentRow() >= 0) {
-        rows.insert(SG_Speicher->currentRow() + 1);
+    if (rows.empty() && SG_Speicher->currentIndex().isValid()) {
+        rows.insert(SG_Speicher->currentIndex().row() + 1);
     }
-    if (rows.empty()) {
-        return;
-    }
+    // Only what is here: a slot not held has no record to copy.
+    std::vector<SlotEntry> entries;
     QByteArray raw;
-    std::vector<CsvSlot> entries;
     for (const int row : rows) {
-        const SlotRecord r = m_slotStream.record(row);
-        raw.append(reinterpret_cast<const char*>(r.bytes.data()), slot::kRecordSize);
-        entries.push_back({row, r});
+        if (m_store.held(row)) {
+            const SlotRecord& r = m_store.record(row);
+            raw.append(reinterpret_cast<const char*>(r.bytes.data()), slot::kRecordSize);
+            entries.push_back({row, r});
+        }
+    }
+    if (entries.empty()) {
+        return;
     }
     auto* mime = new QMimeData;
     mime->setData(kSlotsMime, raw);
@@ -401,7 +469,7 @@ void SlotsPage::copySlots()
 void SlotsPage::pasteSlots()
 {
     const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
-    const int target = SG_Speicher->currentRow() + 1;
+    const int target = SG_Speicher->currentIndex().isValid() ? SG_Speicher->currentIndex().row() + 1 : 0;
     if (mime == nullptr || !mime->hasFormat(kSlotsMime) || target < 1 || m_transfer.running()) {
         return;
     }
@@ -410,86 +478,21 @@ void SlotsPage::pasteSlots()
     if (copied == 0 || raw.size() % slot::kRecordSize != 0) {
         return;
     }
-    storeTyped();
+    finishEditing();
     // Rows below the last slot are not there: what would land beyond it is left out.
     const int count = std::min(copied, slot::kCount - target + 1);
-    change(recordOffset(target), std::vector<uint8_t>(raw.begin(), raw.begin() + count * slot::kRecordSize),
+    std::vector<SlotEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        SlotEntry e{target + i, {}};
+        std::copy_n(raw.constData() + i * slot::kRecordSize, slot::kRecordSize, e.record.bytes.begin());
+        entries.push_back(e);
+    }
+    change(m_store.recordsChange(entries, SlotOrigin::Paste),
            count == 1 ? QStringLiteral("Paste into slot %1").arg(target)
                       : QStringLiteral("Paste into slots %1 to %2").arg(target).arg(target + count - 1));
-    forgetCell();
-    m_writable = true;
-    setLinkFree(m_linkFree);
 }
 
-void SlotsPage::finishEditing()
-{
-    if (QWidget* editor = SG_Speicher->indexWidget(SG_Speicher->currentIndex())) {
-        QAbstractItemDelegate* delegate = SG_Speicher->itemDelegate();
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
-    storeTyped();
-}
-
-void SlotsPage::ShowSlotRecord(const SlotRecord& record, int row)
-{
-    const QSignalBlocker quiet(SG_Speicher);
-    const SlotRowTexts texts = slotRowTexts(record, numberFormat());
-    for (int column = 1; column <= kColumns; ++column) {
-        if (const auto& text = texts[static_cast<std::size_t>(column - 1)]) {
-            cell(column, row)->setText(QString::fromStdString(*text));
-        }
-    }
-}
-
-void SlotsPage::setTransferButtonsEnabled(bool enabled)
-{
-    m_writable = m_writable || enabled;
-    setLinkFree(m_linkFree);
-}
-
-void SlotsPage::setLinkFree(bool free)
-{
-    m_linkFree = free;
-    const bool startable = free && !m_transfer.running();
-    B_Laden->setEnabled(startable);
-    B_Speichern->setEnabled(startable && m_writable);
-    B_Loeschen->setEnabled(startable);
-}
-
-void SlotsPage::showByteCount(const QString& text)
-{
-    L_SBytes->setText(text);
-}
-
-void SlotsPage::showMissing(const std::vector<int>& numbers)
-{
-    const QSignalBlocker quiet(SG_Speicher);
-    const QString why = QStringLiteral("This slot did not come from KAV72: it shows what was here before the read.");
-    for (int row = 1; row <= slot::kCount; ++row) {
-        const bool gone = std::find(numbers.begin(), numbers.end(), row) != numbers.end();
-        for (int column = 1; column <= kColumns; ++column) {
-            if (QTableWidgetItem* item = cell(column, row)) {
-                item->setForeground(gone ? QBrush(Qt::gray) : QBrush());
-                item->setToolTip(gone ? why : QString());
-            }
-        }
-    }
-    if (!numbers.empty()) {
-        LB_Speicher->addItem(QStringLiteral("%1 of 63 slots missing").arg(numbers.size()));
-    }
-}
-
-void SlotsPage::showSource(const QString& text)
-{
-    LB_Speicher->clear();
-    LB_Speicher->addItem(text);
-}
-
-void SlotsPage::showMessage(const QString& text)
-{
-    m_ctx.dialogs.information(text);
-}
+// ---- files
 
 void SlotsPage::fileOpen()
 {
@@ -501,7 +504,7 @@ void SlotsPage::fileOpen()
         return;
     }
     const QString path = m_ctx.OD_App.FileName;
-    if (isCsv(path)) {
+    if (slotFileFormatOf(path) == SlotFileFormat::Csv) {
         importCsv(path);
     } else if (mayDiscardChanges()) {
         openMemoryFile(path);
@@ -510,50 +513,31 @@ void SlotsPage::fileOpen()
 
 void SlotsPage::openMemoryFile(const QString& path)
 {
-    if (const std::optional<QString> error = loadMemoryFile(path, m_slotStream)) {
-        showMessage(*error);
+    if (const std::optional<QString> error = loadMemoryFile(path, m_store)) {
+        m_ctx.dialogs.information(*error);
         return;
     }
     showSource(QFileInfo(path).fileName());
-    for (int row = 1; row <= slot::kCount; ++row) {
-        ShowSlotRecord(m_slotStream.record(row), row);
-    }
-    m_writable = true;
-    setLinkFree(m_linkFree);
     // A file replaces the slots as a whole; the steps that led to the old ones do not apply to it.
     m_undo->clear();
-    forgetCell();
 }
 
 // An import changes the slots the file names, as one step that can be undone; it discards nothing.
 void SlotsPage::importCsv(const QString& path)
 {
-    std::vector<CsvSlot> entries;
-    if (const std::optional<QString> error = readSlotsCsv(path, m_slotStream, entries)) {
-        showMessage(*error);
+    SlotTable table;
+    if (const std::optional<QString> error = readSlotTable(path, table)) {
+        m_ctx.dialogs.information(*error);
+        return;
+    }
+    const CsvSlots applied = applySlotTable(table, m_store.heldRecords());
+    if (applied.error) {
+        m_ctx.dialogs.information(tableRefused(path, *applied.error));
         return;
     }
     showSource(QFileInfo(path).fileName());
-    if (entries.empty()) {
-        return;
-    }
-    const auto [low, high] = std::minmax_element(entries.begin(), entries.end(),
-                                                 [](const CsvSlot& a, const CsvSlot& b) { return a.slot < b.slot; });
-    const int first = low->slot;
-    std::vector<uint8_t> bytes(recordOffset(high->slot + 1) - recordOffset(first));
-    for (int s = first; s <= high->slot; ++s) {
-        const SlotRecord r = m_slotStream.record(s);
-        std::copy(r.bytes.begin(), r.bytes.end(),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(s - first + 1)));
-    }
-    for (const CsvSlot& s : entries) {
-        std::copy(s.record.bytes.begin(), s.record.bytes.end(),
-                  bytes.begin() + static_cast<std::ptrdiff_t>(recordOffset(s.slot - first + 1)));
-    }
-    change(recordOffset(first), std::move(bytes), QStringLiteral("Import of %1").arg(QFileInfo(path).fileName()));
-    forgetCell();
-    m_writable = true;
-    setLinkFree(m_linkFree);
+    change(m_store.recordsChange(applied.entries, SlotOrigin::Import),
+           QStringLiteral("Import of %1").arg(QFileInfo(path).fileName()));
 }
 
 void SlotsPage::fileSave()
@@ -566,14 +550,12 @@ void SlotsPage::fileSave()
         return;
     }
     const QString path = m_ctx.SD_Datei.FileName;
-    const std::optional<QString> error =
-        isCsv(path) ? saveSlotsCsv(path, m_slotStream) : saveMemoryFile(path, m_slotStream);
-    if (error) {
-        showMessage(*error);
+    if (const std::optional<QString> error = saveSlotFile(path, m_store)) {
+        m_ctx.dialogs.information(*error);
         return;
     }
     showSource(QFileInfo(path).fileName());
-    markStoreSaved();
+    m_store.markSaved();
 }
 
 }  // namespace dz

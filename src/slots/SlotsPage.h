@@ -1,19 +1,19 @@
 #pragma once
 // The page "Speicherplätze": the receiver's 63 memory slots in a grid, their
 // names and numbers edited in place, read from and written to the receiver,
-// and kept in memory files and CSV files. Every change to the slots can be
-// undone; changes neither written nor saved are marked, and nothing discards
-// them without asking.
+// and kept in memory files and CSV files. The slots live in one store; the grid
+// is a view over it. Every change to the slots can be undone; slots neither
+// written nor saved are marked, and nothing discards them without asking.
 
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QUndoStack>
 
 #include "app/Page.h"
-#include "slots/SlotStream.h"
-#include "slots/SlotTexts.h"
+#include "slots/SlotStore.h"
+#include "slots/SlotTableModel.h"
 #include "slots/SlotTransfer.h"
 #include "slots/SlotView.h"
 
@@ -33,21 +33,22 @@ public:
     void SG_SpeicherSelectCell(int column, int row);
     // The grid has lost the focus.
     void SG_SpeicherExit();
-    // Writes the text of the cell selected last into the store, for the name and the number.
+    // Hands a text still being typed into the cell selected last to the store.
     void StoreEditedCell();
 
     void fileOpen() override;
     void fileSave() override;
     void setLinkFree(bool free) override;
-    void showMissing(const std::vector<int>& missing) override;
 
-    // The window closes: a running transfer ends at its next wait.
+    // A write or a clear is changing the receiver's slots.
+    bool changingReceiver() const { return m_transfer.running() && m_transfer.task() != SlotTask::Read; }
+    // The question the window asks when it is closed while the receiver's slots change.
+    QString closeQuestion() const;
+    // Ends a running transfer after the slot in flight; what was written is then shown.
     void stopTransfer() { m_transfer.stop(); }
 
-    // The slots as they are now have reached the receiver or a file: nothing to lose.
-    void markStoreSaved();
-    // Changes that were neither written to the receiver nor saved.
-    bool isModified() const { return !m_undo->isClean(); }
+    // Held slots neither written to the receiver nor saved in a file.
+    bool isModified() const { return m_store.modified(); }
     // Before something replaces the slots: true when there is nothing to lose or the
     // user lets the changes go. Asks with No as the answer Enter gives.
     bool mayDiscardChanges();
@@ -59,19 +60,19 @@ public:
     void pasteSlots();
     QUndoStack* undoStack() const { return m_undo; }
 
-    const SlotStream& slotStream() const { return m_slotStream; }
-    // The grid cell at grid coordinates (column 1-11, row 1-63).
-    QTableWidgetItem* cell(int column, int row) const;
+    const SlotStore& store() const { return m_store; }
+    SlotTableModel* model() const { return m_model; }
+    // The text of a grid cell, in grid coordinates (column 1-11, row 1-63).
+    QString cellText(int column, int row) const;
+    QModelIndex cellIndex(int column, int row) const;
 
     // SlotView
-    void setTransferButtonsEnabled(bool enabled) override;
-    void showByteCount(const QString& text) override;
-    void showSource(const QString& text) override;
-    void ShowSlotRecord(const SlotRecord& record, int row) override;
-    void showMessage(const QString& text) override;
+    void setTransferRunning(bool running) override;
+    void showProgress(const SlotProgress& progress) override;
+    void showBadBlock() override;
 
     QLabel* Label1;
-    QTableWidget* SG_Speicher;
+    QTableView* SG_Speicher;
     QPushButton* B_Laden;
     QPushButton* B_Speichern;
     QPushButton* B_Loeschen;
@@ -88,35 +89,42 @@ public:
 signals:
     // Changes neither written nor saved appeared or are gone.
     void modifiedChanged(bool modified);
+    // A transfer has ended and its outcome has been shown.
+    void transferFinished();
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildGrid();
     void buildActions();
-    // New bytes at `offset` of the store, as one step on the undo stack; nothing when they are there already.
-    void change(std::size_t offset, std::vector<uint8_t> bytes, const QString& text);
-    // The rows' texts as the store holds them; rows beyond its end are empty.
-    void showRows(int first, int last);
-    void storeTyped();
-    // After the store changed under the cell selected last: that cell shows the store.
-    void forgetCell();
+    // A text typed into a cell, as the store takes it.
+    void storeTyped(int slot, int column, const QString& text);
+    // A change to the store, as one step on the undo stack; nothing when it changes nothing.
+    void change(SlotChange change, const QString& text);
+    void slotsChanged(int first, int last);
     void openMemoryFile(const QString& path);
     void importCsv(const QString& path);
     void setEditing(bool on);
-    // Hands a typed text that is still in the cell editor to the cell and stores what was typed.
+    // A text still in the cell editor goes to the store.
     void finishEditing();
+    // Buttons, undo and paste as the link and the slots allow.
+    void updateControls();
+    void showSource(const QString& text, const QString& second = {});
+    // The end of a transfer: where the slots came from, and a box where there is something to tell.
+    void showOutcome(const SlotOutcome& outcome, bool boxed);
     NumberFormat numberFormat() const;
 
-    SlotStream m_slotStream;
+    SlotStore m_store;
+    SlotTableModel* m_model;
     SlotTransfer m_transfer;
-    bool m_linkFree = true;
-    bool m_writable = false;  // the store holds records that came from somewhere
     QUndoStack* m_undo;
-    // Leaving the cell selected last stores its text: not when the cell shows what an
-    // undo, a paste or an import put there and nobody has selected or typed since.
-    bool m_storeOnLeave = false;
-    // Text was typed into that cell. Before an undo, a paste or a copy it is stored, as
-    // a step of its own; a cell that was only selected is left for when it is left.
-    bool m_typed = false;
+    QAction* m_undoAction = nullptr;
+    QAction* m_redoAction = nullptr;
+    QAction* m_pasteAction = nullptr;
+    bool m_linkFree = true;
+    bool m_modifiedShown = false;
+    QPalette m_gridPalette;
 };
 
 }  // namespace dz

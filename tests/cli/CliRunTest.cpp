@@ -11,7 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
+
+#include <signal.h>
 
 #include "ScanScreen.h"
 #include "SimReceiver.h"
@@ -67,6 +70,36 @@ protected:
         p.start(QStringLiteral(DIZURO_CLI), all + args);
         Outcome r;
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+            p.kill();
+            p.waitForFinished();
+            return r;
+        }
+        r.status = p.exitCode();
+        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
+        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        return r;
+    }
+
+    // Runs the program, and sends it `signal` once `when()` holds: as a user's Ctrl+C, or a SIGTERM.
+    Outcome cliInterrupted(const QStringList& args, int signal, const std::function<bool()>& when)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(DIZURO_CLI),
+                QStringList{QStringLiteral("--device"), QStringLiteral("127.0.0.1:%1").arg(sim.port())} + args);
+        Outcome r;
+        if (!p.waitForStarted(5000)) {
+            return r;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (!when() && p.state() == QProcess::Running && waited.elapsed() < 20000) {
+            p.waitForFinished(2);
+        }
+        ::kill(static_cast<pid_t>(p.processId()), signal);
+        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit) {
             p.kill();
             p.waitForFinished();
             return r;
@@ -272,8 +305,7 @@ TEST_F(CliRun, SlotsGoToAFileAndBackAndAreCleared)
     ASSERT_EQ(read.status, 0) << read.err.toStdString();
     const Bytes seeded = simSlots();
     EXPECT_EQ(readFile(path("all.Mem")), seeded);
-    EXPECT_TRUE(read.err.contains(QStringLiteral("slots read: 100 % (16128 of 16128 bytes)")))
-        << read.err.toStdString();
+    EXPECT_TRUE(read.err.contains(QStringLiteral("slots read: 100 % (63 of 63 slots)"))) << read.err.toStdString();
 
     // Convert keeps every byte.
     const Outcome convert =
@@ -327,7 +359,7 @@ TEST_F(CliRun, SlotsAsCsvComeBackByteForByteAndAPartialTableWritesOnlyItsSlots)
     const Bytes before = simSlots();
     const Outcome write = cli({QStringLiteral("slots"), QStringLiteral("write"), path("two.csv")});
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
-    EXPECT_TRUE(write.out.contains(QStringLiteral("Slots 1, 3, 5-63 were never read or loaded")))
+    EXPECT_TRUE(write.out.startsWith(QStringLiteral("2 slots were written to KAV72 and read back the same.\n")))
         << write.out.toStdString();
     const Bytes after = simSlots();
     for (int slot = 1; slot <= 63; ++slot) {
@@ -350,13 +382,138 @@ TEST_F(CliRun, FailedSlotTransfersSayWhy)
     sim.with([](dzsim::SimState& s) { s.memory.busyWriteSlot = 5; });
     const Outcome busy = cli({QStringLiteral("slots"), QStringLiteral("write"), path("all.Mem")});
     EXPECT_EQ(busy.status, 1);
-    EXPECT_TRUE(busy.err.contains(QStringLiteral("dizuro-cli: Error on saving!\nThe slots as they were before: ")))
+    EXPECT_TRUE(
+        busy.err.contains(QStringLiteral("dizuro-cli: Error on saving!\nKAV72 did not take slot 5 (it "
+                                         "answered 85). Slots 1-4 were written in KAV72; the others keep "
+                                         "what they had.\nThe slots as they were before: ")))
         << busy.err.toStdString();
     // The backup it names is the receiver's 63 slots as they were.
     const QStringList backups = QDir(dir.filePath(QStringLiteral("data/dizuro-link/backups")))
                                     .entryList({QStringLiteral("*.Mem")}, QDir::Files);
     ASSERT_EQ(backups.size(), 1);
     EXPECT_TRUE(busy.err.contains(backups[0])) << busy.err.toStdString();
+}
+
+// A table that leaves columns out changes only what it names: over the receiver's own
+// records when written, over --base when converted; a slot held nowhere is refused.
+TEST_F(CliRun, APartialTableChangesOnlyWhatItNames)
+{
+    const Bytes seeded = simSlots();
+    writeFile(path("name.csv"), Bytes{'S', 'l', 'o', 't', ',', 'N', 'a', 'm', 'e', '\n',
+                                      '5', ',', 'H', 'a', 'm', 'b', 'u', 'r', 'g', '\n'});
+    const Outcome write = cli({QStringLiteral("slots"), QStringLiteral("write"), path("name.csv")});
+    ASSERT_EQ(write.status, 0) << write.err.toStdString();
+    Bytes expected = seeded;
+    std::copy_n("Hamburg", 8, expected.begin() + 4 * 256 + 18);
+    EXPECT_EQ(simSlots(), expected);
+    EXPECT_TRUE(write.out.startsWith(QStringLiteral("1 slot was written to KAV72"))) << write.out.toStdString();
+
+    // Converted alone, the table has no record for slot 5 to start from.
+    const Outcome alone = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("name.csv"), path("n.Mem")});
+    EXPECT_EQ(alone.status, 1);
+    EXPECT_TRUE(alone.err.contains(QStringLiteral("line 2"))) << alone.err.toStdString();
+    EXPECT_TRUE(alone.err.contains(QStringLiteral("--base"))) << alone.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("n.Mem")));
+
+    // Over a base: a memory file of all 63 slots, the table's change in it.
+    writeFile(path("base.Mem"), seeded);
+    const Outcome based = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("name.csv"), path("n.Mem"),
+                               QStringLiteral("--base"), path("base.Mem")});
+    ASSERT_EQ(based.status, 0) << based.err.toStdString();
+    EXPECT_EQ(readFile(path("n.Mem")), expected);
+
+    // A table of whole records needs no base, but it is no memory file unless it names all 63.
+    const Outcome all = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("base.Mem"), path("all.csv")});
+    ASSERT_EQ(all.status, 0) << all.err.toStdString();
+    QFile table(path("all.csv"));
+    ASSERT_TRUE(table.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = table.readAll().split('\n');
+    table.close();
+    QFile two(path("two.csv"));
+    ASSERT_TRUE(two.open(QIODevice::WriteOnly));
+    two.write(lines[0] + '\n' + lines[3] + '\n' + lines[9] + '\n');
+    two.close();
+    const Outcome partial = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("two.csv"), path("t.Mem")});
+    EXPECT_EQ(partial.status, 1);
+    EXPECT_TRUE(partial.err.contains(QStringLiteral("names 2 of the 63 slots"))) << partial.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("t.Mem")));
+    const Outcome kept = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("two.csv"), path("t.csv")});
+    ASSERT_EQ(kept.status, 0) << kept.err.toStdString();
+    const Bytes back = readFile(path("t.csv"));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(back.data()), static_cast<qsizetype>(back.size())).count('\n'),
+              3)
+        << "the header and the two slots the table names";
+}
+
+// Ctrl+C or SIGTERM in the middle of a write: the slot in flight is finished, nothing
+// after it goes out, and the program says which slots were written and where the
+// backup is, and exits with 130.
+class CliInterrupt : public CliRun {};
+
+TEST_F(CliInterrupt, AWriteOrClearEndsAfterTheSlotInFlightAndSaysWhatItLeft)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        int signal;
+        const char* done;
+    };
+    writeFile(path("all.Mem"), pattern(16128, 0x21));
+    const Case cases[] = {
+        {"write", {QStringLiteral("slots"), QStringLiteral("write"), path("all.Mem")}, SIGINT, "written"},
+        {"clear", {QStringLiteral("slots"), QStringLiteral("clear"), QStringLiteral("--yes")}, SIGTERM, "cleared"},
+    };
+    for (const Case& c : cases) {
+        sim.with([](dzsim::SimState& s) { s.memory.records = dzsim::SlotsJob::seedRecords(); });
+        const Bytes before = simSlots();
+        dzsim::Faults slow;
+        slow.answerDelayMs = 4;  // a write of 63 slots takes about a second
+        sim.setFaults(slow);
+        const uint64_t writesBefore = sim.stats().byCode[0x11];
+        const Outcome r =
+            cliInterrupted(c.args, c.signal, [&] { return sim.stats().byCode[0x11] >= writesBefore + 10; });
+        sim.setFaults({});
+        const int written = static_cast<int>(sim.stats().byCode[0x11] - writesBefore);
+        EXPECT_EQ(r.status, 130) << c.name << ": " << r.err.toStdString();
+        ASSERT_LT(written, 63) << c.name;
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Slots 1-%1 were %2 in KAV72; the others keep what they had.")
+                                       .arg(written)
+                                       .arg(QString::fromLatin1(c.done))))
+            << c.name << ": " << r.err.toStdString();
+        const qsizetype at = r.err.indexOf(QStringLiteral("The slots as they were before: "));
+        ASSERT_GE(at, 0) << r.err.toStdString();
+        const QString backup = r.err.mid(at + 31).trimmed();
+        EXPECT_EQ(readFile(backup), before) << c.name << ": the backup holds the slots as they were";
+        const Bytes after = simSlots();
+        const Bytes sent = c.signal == SIGINT ? pattern(16128, 0x21) : Bytes(16128, 0);
+        for (int slot = 1; slot <= 63; ++slot) {
+            const auto from = static_cast<std::ptrdiff_t>((slot - 1) * 256);
+            const Bytes& want = slot <= written ? sent : before;
+            EXPECT_TRUE(std::equal(after.begin() + from, after.begin() + from + 256, want.begin() + from))
+                << c.name << ": slot " << slot;
+        }
+    }
+}
+
+TEST_F(CliInterrupt, AnUpdateStoppedAfterTheReceiverTookItSaysToRunItAgain)
+{
+    writeFile(path("big.KPF"), pattern(200000, 3));
+    dzsim::Faults slow;
+    slow.answerDelayMs = 2;
+    sim.setFaults(slow);
+    const Outcome r = cliInterrupted({QStringLiteral("update"), path("big.KPF")}, SIGINT, [&] {
+        return sim.with([](dzsim::SimState& s) { return s.update.data.size() > 10000; });
+    });
+    EXPECT_EQ(r.status, 130) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("run the update again"))) << r.err.toStdString();
+
+    // A read stopped writes no file.
+    const Outcome read =
+        cliInterrupted({QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"), path("part.Mem")},
+                       SIGINT, [&] { return sim.stats().byCode[0x10] >= 5; });
+    EXPECT_EQ(read.status, 130) << read.err.toStdString();
+    EXPECT_TRUE(read.err.contains(QStringLiteral("No file was written"))) << read.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("part.Mem")));
 }
 
 TEST_F(CliRun, AMissingOrSilentReceiverIsAOneLineError)

@@ -263,7 +263,7 @@ struct Operation {
     Kind kind;
     int at;          // the request of the operation that a fault lands on
     int splitGapMs;  // byte by byte 1 ms apart, the 16 KB of a slot read would take 16 s
-    int waits;       // the most watchdog waits it may take: a read asks for every slot
+    int waits;       // the most watchdog waits it may take: a read stops after three in a row
     void (*prepare)(Cell&);
     void (*run)(Cell&);
     QString (*shows)(Cell&);
@@ -279,8 +279,18 @@ const char kNotLoaded[] = "File cannot be loaded into KAV! | link up";
 const char kReadBroken[] = "no box | link up, Read from KAV72 incomplete!";
 // 2304 bytes: the nine slots before the tenth write, where the slot operations' faults land
 // (after the 63 reads of the backup).
-const char kSaveError[] = "Error on saving!\nThe slots as they were before: <backup> | link up, Bytes: 2304";
-const char kClearError[] = "Fehler beim Speichern!\nThe slots as they were before: <backup> | link up, Bytes: 2304";
+#define DZ_SLOTS_FAILED(failure, why, done, link)                                \
+    failure "\n" why " Slots 1-9 were " done                                     \
+            " in KAV72; the others keep what they had.\nThe slots as they were " \
+            "before: <backup> | " link ", Bytes: 2304"
+const char kSaveSilent[] =
+    DZ_SLOTS_FAILED("Error on saving!", "KAV72 did not answer the write of slot 10.", "written", "link up");
+const char kSaveBroken[] = DZ_SLOTS_FAILED(
+    "Error on saving!", "KAV72's answer to the write of slot 10 was not understood.", "written", "link up");
+const char kClearSilent[] =
+    DZ_SLOTS_FAILED("Fehler beim Speichern!", "KAV72 did not answer the write of slot 10.", "cleared", "link up");
+const char kClearBroken[] = DZ_SLOTS_FAILED(
+    "Fehler beim Speichern!", "KAV72's answer to the write of slot 10 was not understood.", "cleared", "link up");
 // The tenth request of a scan is the acknowledgement that asks for column 8.
 const char kScanBroken[] = "Device doesn't respond! | link up, Column: 8";
 
@@ -302,20 +312,20 @@ const Operation kOperations[] = {
     {"update .BIN", kUpdate, 6, 1, 1, chooseLanFile, startUpdate, linkShown, true,
      {kUpdated, "Timeout: Device doesn't respond! | link up",
       "KAV doesn't respond to WLAN! + File cannot be loaded into KAV! | link down", kNotLoaded, kNotLoaded, nullptr}},
-    {"slot read", kSlotRead, 10, 0, 63, openMemoryFile, readSlots, readShows, true,
+    {"slot read", kSlotRead, 10, 0, 3, openMemoryFile, readSlots, readShows, true,
      {"no box | link up, Read from KAV72!", kReadBroken,
       "KAV doesn't respond to WLAN! | link down, Read from KAV72 incomplete!", kReadBroken, kReadBroken,
       "Error on reading! | link up, Read from KAV72 incomplete!"}},
     {"slot write", kSlotWrite, 63 + 10, 0, 1, openMemoryFile, writeSlots, bytesShown, true,
      {"63 slots were written to KAV72 and read back the same.\nThe slots as they were before: <backup> | link up, "
-      "Bytes: 16128  OK!", kSaveError,
-      "KAV doesn't respond to WLAN! + Error on saving!\nThe slots as they were before: <backup> | link down, "
-      "Bytes: 2304", kSaveError, kSaveError, nullptr}},
+      "Bytes: 16128  OK!", kSaveSilent,
+      "KAV doesn't respond to WLAN! + " DZ_SLOTS_FAILED("Error on saving!", "The link to KAV72 was lost.", "written",
+                                                        "link down"), kSaveBroken, kSaveBroken, nullptr}},
     {"slot clear", kSlotClear, 63 + 10, 0, 1, openMemoryFile, clearSlots, bytesShown, true,
      {"All 63 slots in KAV72 were cleared and read back empty.\nThe slots as they were before: <backup> | link up, "
-      "Bytes: 16128  OK!", kClearError,
-      "KAV doesn't respond to WLAN! + Fehler beim Speichern!\nThe slots as they were before: <backup> | link down, "
-      "Bytes: 2304", kClearError, kClearError, nullptr}},
+      "Bytes: 16128  OK!", kClearSilent,
+      "KAV doesn't respond to WLAN! + " DZ_SLOTS_FAILED("Fehler beim Speichern!", "The link to KAV72 was lost.",
+                                                        "cleared", "link down"), kClearBroken, kClearBroken, nullptr}},
     {"scan", kScan, 10, 0, 1, chooseScanArea, scanScreen, columnShown, true,
      {"All data received! | link up, Column: 20", "Timeout: Device doesn't respond! | link up, Column: 8",
       "KAV doesn't respond to WLAN! + Device doesn't respond! | link down, Column: 8", kScanBroken, kScanBroken,
@@ -403,22 +413,26 @@ Records receiverSlots(Cell& c)
     return c.h.sim.with([](dzsim::SimState& s) { return s.memory.records; });
 }
 
-Bytes recordOf(const dz::SlotStream& store, int slot)
+Records storeSlots(Cell& c)
 {
-    const dz::SlotRecord r = store.record(slot);
-    return Bytes(r.bytes.begin(), r.bytes.end());
+    Records out;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const dz::SlotRecord& r = c.slotsPage().store().record(slot);
+        out[static_cast<std::size_t>(slot - 1)] = Bytes(r.bytes.begin(), r.bytes.end());
+    }
+    return out;
 }
 
 // What a run may change: the receiver's slots, the page's store and the files.
 struct Snapshot {
     Records receiver;
-    dz::SlotStream store;
+    Records store;
     std::map<QString, Bytes> files;
 };
 
 Snapshot snapshot(Cell& c)
 {
-    Snapshot s{receiverSlots(c), c.slotsPage().slotStream(), {}};
+    Snapshot s{receiverSlots(c), storeSlots(c), {}};
     for (const QString& name : c.files.entryList(QDir::Files | QDir::Hidden)) {
         s.files[name] = readFile(c.files.filePath(name));
     }
@@ -495,7 +509,7 @@ void checkReceiverSlots(Cell& c, const Operation& op, const Snapshot& before)
     // The slot whose answer never came may or may not have been stored: the receiver cannot say.
     const int acked = acknowledgedSlots(c);
     for (int slot = 1; slot <= kSlots; ++slot) {
-        const Bytes sent = op.kind == kSlotWrite ? recordOf(before.store, slot) : Bytes(kRecordSize, 0);
+        const Bytes sent = op.kind == kSlotWrite ? before.store[slot - 1] : Bytes(kRecordSize, 0);
         const Bytes& old = before.receiver[slot - 1];
         const Bytes& is = now[slot - 1];
         if (slot <= acked) {
@@ -510,11 +524,11 @@ void checkReceiverSlots(Cell& c, const Operation& op, const Snapshot& before)
 
 void checkStore(Cell& c, const Operation& op, const Snapshot& before, bool success)
 {
-    const dz::SlotStream& store = c.slotsPage().slotStream();
+    const Records store = storeSlots(c);
     const Records receiver = receiverSlots(c);
     for (int slot = 1; slot <= kSlots; ++slot) {
-        const Bytes is = recordOf(store, slot);
-        const Bytes old = recordOf(before.store, slot);
+        const Bytes& is = store[slot - 1];
+        const Bytes& old = before.store[slot - 1];
         if (op.kind != kSlotRead) {
             EXPECT_TRUE(is == old) << "store slot " << slot << " changed";
         } else if (success || slot < op.at) {

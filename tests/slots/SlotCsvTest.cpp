@@ -6,7 +6,6 @@
 #include <random>
 
 #include "slots/SlotCsv.h"
-#include "slots/SlotStream.h"
 
 namespace dztest {
 namespace {
@@ -103,9 +102,13 @@ TEST(SlotCsv, AMemoryFileBecomesCsvAndComesBack)
     for (uint8_t& b : file) {
         b = static_cast<uint8_t>(random());
     }
-    const dz::CsvMemoryFile back = dz::csvToMemoryFile(dz::slotsToCsv(file));
+    const dz::CsvSlots back = dz::csvToSlots(dz::slotsToCsv(file));
     ASSERT_FALSE(back.error) << dz::describe(*back.error);
-    EXPECT_EQ(back.bytes, file);
+    ASSERT_EQ(back.entries.size(), 63u);
+    for (const dz::CsvSlot& s : back.entries) {
+        EXPECT_TRUE(std::equal(s.record.bytes.begin(), s.record.bytes.end(), file.begin() + (s.slot - 1) * 256))
+            << "slot " << s.slot;
+    }
 
     // A store cut short: the records it holds, the last one filled with zeros.
     const Bytes part(300, 0x11);
@@ -113,26 +116,56 @@ TEST(SlotCsv, AMemoryFileBecomesCsvAndComesBack)
     ASSERT_EQ(two.entries.size(), 2u);
     EXPECT_EQ(two.entries[1].record.bytes[43], 0x11);
     EXPECT_EQ(two.entries[1].record.bytes[44], 0);
-    // Slots a text does not name are zero in the memory file.
-    const dz::CsvMemoryFile one = dz::csvToMemoryFile("Slot,Name\n2,Abc\n");
-    ASSERT_FALSE(one.error);
-    Bytes expected(16128, 0);
-    std::copy_n("Abc", 3, expected.begin() + 256 + 18);
-    EXPECT_EQ(one.bytes, expected);
+}
+
+// A table that leaves columns out changes only what it names, over the record the slot
+// holds; where the slot is held nowhere and the line has no Record, nothing is made up.
+TEST(SlotCsv, ALineWithoutRecordStartsFromTheHeldRecordOrIsRefused)
+{
+    dz::SlotRecord held;
+    for (std::size_t i = 0; i < held.bytes.size(); ++i) {
+        held.bytes[i] = static_cast<uint8_t>(0xA0 + i * 3);
+    }
+    const std::string name = "Tower EDDF";
+    std::copy(name.begin(), name.end(), held.bytes.begin() + dz::slot::kNameAt);
+    held.bytes[dz::slot::kNameAt + name.size()] = 0;
+    dz::HeldRecords base;
+    base[4] = held;
+
+    const dz::ReadSlotTable table = dz::readSlotTable("Slot,Name\n5,Hamburg\n");
+    ASSERT_FALSE(table.error);
+    const dz::CsvSlots applied = dz::applySlotTable(table.table, base);
+    ASSERT_FALSE(applied.error) << dz::describe(*applied.error);
+    ASSERT_EQ(applied.entries.size(), 1u);
+    dz::SlotRecord expected = held;
+    std::copy_n("Hamburg", 8, expected.bytes.begin() + dz::slot::kNameAt);
+    EXPECT_EQ(applied.entries[0].record.bytes, expected.bytes);
+
+    // Slot 6 is held nowhere: its line is refused, and so is the whole table.
+    const dz::CsvSlots refused = dz::csvToSlots("Slot,Name\n5,Hamburg\n6,Bremen\n", base);
+    ASSERT_TRUE(refused.error);
+    EXPECT_EQ(refused.error->line, 3);
+    EXPECT_NE(refused.error->message.find("slot 6"), std::string::npos) << refused.error->message;
+    EXPECT_TRUE(refused.entries.empty());
+    // With its Record, the line needs no held slot.
+    const dz::CsvSlots whole = dz::csvToSlots("Slot,Name,Record\n6,Bremen," + hexOf(held) + "\n", {});
+    ASSERT_FALSE(whole.error) << dz::describe(*whole.error);
+    EXPECT_EQ(whole.entries[0].record.name(), "Bremen");
 }
 
 TEST(SlotCsv, FilledColumnsSetTheirFieldsOverTheBase)
 {
-    dz::SlotStream store;
+    dz::HeldRecords store;
     dz::SlotRecord old = recordWith("Alt", 100);
     old.bytes[dz::slot::kNumberAt] = 0x05;
     old.bytes[dz::slot::kFlag1kHzAt] = 9;
     old.bytes[200] = 0x77;  // not shown anywhere
-    store.storeRecordBytes(4, old.bytes.data(), 256);
+    store[0] = dz::SlotRecord{};
+    store[3] = old;
 
     // Any order, a subset, LF endings, a byte-order mark; empty cells keep the base.
-    const dz::CsvSlots read = dz::csvToSlots(
-        "\xEF\xBB\xBFNumber,Frequency, Name ,Mode,Flag1kHz,UpperEdge\n5,,\xC2\x81x,USB,1,\n\n", store.bytes());
+    const dz::CsvSlots read =
+        dz::csvToSlots("\xEF\xBB\xBFNumber,Frequency, Name ,Mode,Flag1kHz,UpperEdge\n5,,\xC2\x81x,USB,1,\n\n", store);
     ASSERT_FALSE(read.error) << dz::describe(*read.error);
     ASSERT_EQ(read.entries.size(), 1u);
     EXPECT_EQ(read.entries[0].slot, 1);  // no Slot column: the lines count from 1
@@ -142,8 +175,7 @@ TEST(SlotCsv, FilledColumnsSetTheirFieldsOverTheBase)
     EXPECT_EQ(r.bytes[dz::slot::kNumberAt], 0xC5);  // as the grid's editor stores it
 
     // The same columns over slot 4's record: what equals the base changes no byte.
-    const dz::CsvSlots same =
-        dz::csvToSlots("Slot,Name,Frequency,Number,Flag1kHz,Flag0Ohm\n4,Alt,10.0,5,1,0\n", store.bytes());
+    const dz::CsvSlots same = dz::csvToSlots("Slot,Name,Frequency,Number,Flag1kHz,Flag0Ohm\n4,Alt,10.0,5,1,0\n", store);
     ASSERT_FALSE(same.error) << dz::describe(*same.error);
     EXPECT_EQ(same.entries[0].record.bytes, old.bytes);
 
@@ -153,7 +185,7 @@ TEST(SlotCsv, FilledColumnsSetTheirFieldsOverTheBase)
         "Slot,Record,Name,Frequency,UValue,SValue,Flag20dB,LowerEdge\n"
         "63," +
             hexOf(base) + ",xy,145500.0,65535,-32768,1,AUS\n",
-        store.bytes());
+        store);
     ASSERT_FALSE(over.error) << dz::describe(*over.error);
     dz::SlotRecord expected = base;
     expected.bytes[18] = 'x';
@@ -171,7 +203,9 @@ TEST(SlotCsv, FilledColumnsSetTheirFieldsOverTheBase)
 
 TEST(SlotCsv, SlotsFollowTheLineBeforeWhenNotNamed)
 {
-    const dz::CsvSlots read = dz::csvToSlots("Slot,Name\r\n7,a\r\n,b\r\n2,\"c\r\nd\"\r\n,e");
+    dz::HeldRecords zeros;
+    zeros.fill(dz::SlotRecord{});
+    const dz::CsvSlots read = dz::csvToSlots("Slot,Name\r\n7,a\r\n,b\r\n2,\"c\r\nd\"\r\n,e", zeros);
     ASSERT_FALSE(read.error) << dz::describe(*read.error);
     std::vector<std::pair<int, std::string>> got;
     for (const auto& s : read.entries) {
@@ -203,7 +237,6 @@ TEST_P(SlotCsvRefused, NamesTheLineAndColumnAndGivesNoSlots)
     EXPECT_EQ(read.error->column, GetParam().column);
     EXPECT_NE(read.error->message.find(GetParam().says), std::string::npos) << read.error->message;
     EXPECT_TRUE(read.entries.empty());
-    EXPECT_TRUE(dz::csvToMemoryFile(GetParam().csv).bytes.empty());
 }
 
 const std::string kZeros(512, '0');

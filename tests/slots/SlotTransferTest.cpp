@@ -1,5 +1,6 @@
 // The slot transfers against the simulated receiver, without widgets: the read
-// with its slot blocks, the write and the clear, and how each one ends.
+// with its slot blocks, the write and the clear, what each reports while it runs
+// and how it ends.
 
 #include <QDir>
 #include <QFile>
@@ -7,49 +8,46 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <map>
 #include <numeric>
 
 #include "link/LinkFixture.h"
 #include "slots/SlotTransfer.h"
+#include "slots/SlotWording.h"
 
 namespace dztest {
 namespace {
 
 constexpr int kSlots = 63;
 
-// Records what the transfer shows; a hook runs at every shown row, inside the read.
+// Records what the transfer reports; a hook runs at every progress step, inside the transfer.
 class RecordingView final : public dz::SlotView {
 public:
-    void setTransferButtonsEnabled(bool enabled) override { buttons.push_back(enabled); }
-    void showByteCount(const QString& text) override
+    void setTransferRunning(bool running) override { runs.push_back(running); }
+    void showProgress(const dz::SlotProgress& p) override
     {
-        byteCounts << text;
-        if (onByteCount) {
-            onByteCount(text);
+        steps.push_back(p);
+        if (p.slot == 0) {
+            lines << dz::slotPhaseLine(p.phase);
+        }
+        if (p.phase != dz::SlotPhase::BackingUp && p.phase != dz::SlotPhase::Verifying) {
+            byteCounts << dz::slotByteCount(p);
+        }
+        if (p.phase == dz::SlotPhase::Reading && p.slot != 0) {
+            shownOrder.push_back(p.slot);
+        }
+        if (onProgress) {
+            onProgress(p);
         }
     }
-    void showSource(const QString& text) override { sources << text; }
-    void ShowSlotRecord(const dz::SlotRecord& record, int row) override
-    {
-        rows[row] = Bytes(record.bytes.begin(), record.bytes.end());
-        shownOrder.push_back(row);
-        if (onRow) {
-            onRow(row);
-        }
-    }
-    void showMessage(const QString& text) override { messages << text; }
-    void showMissing(const std::vector<int>& numbers) override { missing = numbers; }
+    void showBadBlock() override { ++badBlocks; }
 
-    std::vector<bool> buttons;
+    std::vector<bool> runs;
+    std::vector<dz::SlotProgress> steps;
+    QStringList lines;
     QStringList byteCounts;
-    QStringList sources;
-    std::map<int, Bytes> rows;
     std::vector<int> shownOrder;
-    QStringList messages;
-    std::vector<int> missing;
-    std::function<void(int row)> onRow;
-    std::function<void(const QString& count)> onByteCount;
+    int badBlocks = 0;
+    std::function<void(const dz::SlotProgress&)> onProgress;
 };
 
 Bytes concat(const std::array<Bytes, kSlots>& records)
@@ -75,6 +73,21 @@ Bytes recordAt(const Bytes& all, int slot)
 {
     const auto at = all.begin() + (slot - 1) * 256;
     return Bytes(at, at + 256);
+}
+
+Bytes bytesOf(const dz::SlotRecord& r)
+{
+    return Bytes(r.bytes.begin(), r.bytes.end());
+}
+
+Bytes storeBytes(const dz::SlotStore& store)
+{
+    Bytes all;
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const Bytes r = bytesOf(store.record(slot));
+        all.insert(all.end(), r.begin(), r.end());
+    }
+    return all;
 }
 
 class SlotTransferTest : public LinkFixture {
@@ -110,7 +123,7 @@ protected:
         const QByteArray b = f.readAll();
         return Bytes(b.begin(), b.end());
     }
-    QString backupLine() const { return QStringLiteral("The slots as they were before: ") + transfer->lastBackup(); }
+    static QString backupLine(const dz::SlotOutcome& o) { return dz::slotBackupLine(o.backupPath); }
 
     std::array<Bytes, kSlots> simRecords()
     {
@@ -121,7 +134,16 @@ protected:
     {
         sim.with([&](dzsim::SimState& s) { f(s.memory); });
     }
-    void fillStore(const Bytes& bytes) { ASSERT_TRUE(store.load(bytes)); }
+    // The store as a memory file of these bytes would leave it.
+    void fillStore(const Bytes& bytes)
+    {
+        std::array<dz::SlotRecord, 63> records;
+        for (int slot = 1; slot <= kSlots; ++slot) {
+            std::copy_n(bytes.begin() + (slot - 1) * 256, 256,
+                        records[static_cast<std::size_t>(slot - 1)].bytes.begin());
+        }
+        store.load(records, {});
+    }
     std::vector<Bytes> requestsOf(uint8_t code)
     {
         std::vector<Bytes> out;
@@ -134,7 +156,7 @@ protected:
     }
 
     QTemporaryDir backups;
-    dz::SlotStream store;
+    dz::SlotStore store;
     RecordingView view;
     std::unique_ptr<dz::SlotTransfer> transfer;
 };
@@ -148,21 +170,29 @@ QStringList countsUpTo(int last)
     return out;
 }
 
+std::vector<int> range(int first, int last)
+{
+    std::vector<int> out(static_cast<std::size_t>(last - first + 1));
+    std::iota(out.begin(), out.end(), first);
+    return out;
+}
+
+// ---- reads
+
 TEST_F(SlotTransferTest, CompleteReadFillsEverySlotByteForByte)
 {
     openLink();
-    transfer->readAll();
-    const Bytes expected = concat(simRecords());
-    EXPECT_EQ(store.bytes(), expected);
-    EXPECT_EQ(view.rows.size(), 63u);
-    for (int slot = 1; slot <= kSlots; ++slot) {
-        EXPECT_EQ(view.rows[slot], recordAt(expected, slot)) << "row " << slot;
-    }
+    const dz::SlotOutcome o = transfer->readAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Done);
+    EXPECT_TRUE(o.missing.empty());
+    EXPECT_EQ(storeBytes(store), concat(simRecords()));
+    EXPECT_TRUE(store.complete());
+    EXPECT_FALSE(store.modified());
     EXPECT_EQ(view.byteCounts, countsUpTo(63));
-    EXPECT_EQ(view.byteCounts.last(), QStringLiteral("16128  OK!"));
-    EXPECT_EQ(view.sources, (QStringList{QStringLiteral("Try to read out..."), QStringLiteral("Read from KAV72!")}));
-    EXPECT_EQ(view.buttons, (std::vector<bool>{false, true}));
-    EXPECT_TRUE(view.messages.isEmpty());
+    EXPECT_EQ(view.lines, QStringList{QStringLiteral("Try to read out...")});
+    EXPECT_EQ(dz::slotOutcomeLine(o), QStringLiteral("Read from KAV72!"));
+    EXPECT_EQ(view.runs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(view.badBlocks, 0);
     EXPECT_EQ(requestsOf(0x10), std::vector<Bytes>(63, Bytes{0x10}));
     EXPECT_FALSE(transfer->running());
 }
@@ -176,65 +206,69 @@ TEST_F(SlotTransferTest, ShortBlocksKeepTheEightRecordBytesTheyCannotCarry)
     const Bytes fromSim = concat(simRecords());
     const Bytes old = oldStore();
     for (int slot = 1; slot <= kSlots; ++slot) {
-        const Bytes r = recordAt(store.bytes(), slot);
+        const Bytes r = bytesOf(store.record(slot));
         EXPECT_TRUE(std::equal(r.begin(), r.begin() + 248, fromSim.begin() + (slot - 1) * 256)) << slot;
         EXPECT_TRUE(std::equal(r.begin() + 248, r.end(), old.begin() + (slot - 1) * 256 + 248)) << slot;
     }
     EXPECT_EQ(view.byteCounts.last(), QStringLiteral("16128  OK!"));
 }
 
-TEST_F(SlotTransferTest, FirstReadOfAShortStoreLeavesZerosWhereNoBlockCame)
-{
-    onSimSlots([](dzsim::SlotsJob& j) { j.missingSlot = 63; });
-    const Bytes one(256, 0x77);
-    store.storeRecordBytes(1, one.data(), 256);  // a store of one record
-    openLink();
-    transfer->readAll();
-    ASSERT_EQ(store.size(), 16128u);
-    EXPECT_EQ(recordAt(store.bytes(), 63), Bytes(256, 0));
-    EXPECT_EQ(recordAt(store.bytes(), 1), simRecords()[0]);
-}
-
-TEST_F(SlotTransferTest, AMissingBlockShiftsNothing)
+TEST_F(SlotTransferTest, AMissingBlockShiftsNothingAndLeavesItsSlotAsItWas)
 {
     onSimSlots([](dzsim::SlotsJob& j) { j.missingSlot = 5; });
     fillStore(oldStore());
     openLink();
-    transfer->readAll();
+    const dz::SlotOutcome o = transfer->readAll();
     const auto fromSim = simRecords();
     for (int slot = 1; slot <= kSlots; ++slot) {
         const Bytes expected = slot == 5 ? recordAt(oldStore(), 5) : fromSim[static_cast<std::size_t>(slot - 1)];
-        EXPECT_EQ(recordAt(store.bytes(), slot), expected) << "slot " << slot;
+        EXPECT_EQ(bytesOf(store.record(slot)), expected) << "slot " << slot;
     }
-    EXPECT_EQ(view.rows.count(5), 0u);
-    EXPECT_EQ(view.rows.size(), 62u);
-    EXPECT_EQ(view.missing, std::vector<int>{5});
-    EXPECT_TRUE(view.messages.isEmpty());
-    // The read went on past the gap, and does not claim to be complete.
-    EXPECT_EQ(view.sources.last(), QStringLiteral("Read from KAV72 incomplete!"));
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Incomplete);
+    EXPECT_EQ(o.missing, std::vector<int>{5});
+    EXPECT_TRUE(store.missedByLastRead(5));
+    EXPECT_EQ(store.origin(5), dz::SlotOrigin::File);
+    EXPECT_EQ(view.shownOrder.size(), 62u);
+    EXPECT_EQ(dz::slotOutcomeLine(o), QStringLiteral("Read from KAV72 incomplete!"));
     EXPECT_EQ(view.byteCounts.last(), QStringLiteral("16128  OK!"));
 }
 
-TEST_F(SlotTransferTest, ASilentReceiverIsAskedForEverySlotAndTheMissingOnesAreNamed)
+TEST_F(SlotTransferTest, AFirstReadThatMissesASlotLeavesItUnheld)
+{
+    onSimSlots([](dzsim::SlotsJob& j) { j.missingSlot = 63; });
+    openLink();
+    const dz::SlotOutcome o = transfer->readAll();
+    EXPECT_EQ(o.missing, std::vector<int>{63});
+    EXPECT_FALSE(store.held(63));
+    EXPECT_EQ(store.missing(), std::vector<int>{63});
+    EXPECT_FALSE(store.modified()) << "what came is on the receiver; nothing else is here";
+}
+
+// A receiver that stops answering does not hold the read for 63 watchdog waits.
+TEST_F(SlotTransferTest, ThreeSlotsInARowThatDoNotComeEndTheRead)
 {
     shortWatchdog();
     dzsim::Faults f;
     f.silenceAfter = 10;
     sim.setFaults(f);
     openLink();
-    QElapsedTimer t;
-    t.start();
-    EXPECT_EQ(transfer->readAll(), dz::SlotTransfer::Result::Failed);
-    EXPECT_GE(t.elapsed(), 53 * (config.watchdogMs - 5));
-    EXPECT_EQ(requestsSeen(0x10), 63u);
-    EXPECT_EQ(view.rows.size(), 10u);
-    std::vector<int> silent(53);
-    std::iota(silent.begin(), silent.end(), 11);
-    EXPECT_EQ(view.missing, silent);
-    EXPECT_EQ(view.sources.last(), QStringLiteral("Read from KAV72 incomplete!"));
-    for (int slot = 11; slot <= kSlots; ++slot) {
-        EXPECT_FALSE(store.known(slot)) << "slot " << slot;
-    }
+    const dz::SlotOutcome o = transfer->readAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Incomplete);
+    EXPECT_EQ(requestsSeen(0x10), 13u);
+    EXPECT_EQ(o.missing, range(11, 63));
+    EXPECT_EQ(view.shownOrder, range(1, 10));
+    EXPECT_EQ(store.missing(), range(11, 63));
+    EXPECT_TRUE(dz::slotOutcomeMessage(o).contains(QStringLiteral("53 of 63 did not come (11-63)")))
+        << dz::slotOutcomeMessage(o).toStdString();
+
+    // Two misses in a row are not three: the read goes on past them.
+    sim.setFaults({});
+    onSimSlots([](dzsim::SlotsJob& j) { j.nextRead = 1; });
+    dzsim::Faults gaps;
+    gaps.rawAt = {{5, {}}, {6, {}}};  // requests 5 and 6 get nothing
+    sim.setFaults(gaps);
+    const dz::SlotOutcome again = transfer->readAll();
+    EXPECT_EQ(again.missing, (std::vector<int>{5, 6}));
 }
 
 struct BadBlock {
@@ -254,16 +288,15 @@ TEST_P(SlotTransferBadBlock, IsAnErrorOnReadingAndStoresNothing)
     onSimSlots([](dzsim::SlotsJob& j) { GetParam().set(j, 9); });
     fillStore(oldStore());
     openLink();
-    transfer->readAll();
-    EXPECT_EQ(view.messages, QStringList{QStringLiteral("Error on reading!")});
+    const dz::SlotOutcome o = transfer->readAll();
+    EXPECT_EQ(view.badBlocks, 1);
+    EXPECT_EQ(o.badBlocks, 1);
     const auto fromSim = simRecords();
     for (int slot = 1; slot <= kSlots; ++slot) {
         const Bytes expected = slot == 9 ? recordAt(oldStore(), 9) : fromSim[static_cast<std::size_t>(slot - 1)];
-        EXPECT_EQ(recordAt(store.bytes(), slot), expected) << "slot " << slot;
+        EXPECT_EQ(bytesOf(store.record(slot)), expected) << "slot " << slot;
     }
-    EXPECT_EQ(view.rows.count(9), 0u);
-    EXPECT_EQ(view.rows.count(64), 0u);
-    EXPECT_EQ(store.size(), 16128u);
+    EXPECT_EQ(o.missing, std::vector<int>{9});
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -281,25 +314,25 @@ TEST_F(SlotTransferTest, LinkLostDuringAReadEndsIt)
     openLink();
     QElapsedTimer t;
     t.start();
-    transfer->readAll();
+    const dz::SlotOutcome o = transfer->readAll();
     // The wait for the sixth block ended with the link, not by the watchdog later.
     EXPECT_LT(t.elapsed(), config.watchdogMs);
     EXPECT_EQ(linkLost, 1);
     EXPECT_FALSE(link->linkUp());
-    EXPECT_EQ(view.shownOrder, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(recordAt(store.bytes(), 6), recordAt(oldStore(), 6));
-    EXPECT_EQ(view.sources.last(), QStringLiteral("Read from KAV72 incomplete!"));
-    EXPECT_EQ(view.buttons.back(), true);
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::LinkLost);
+    EXPECT_EQ(view.shownOrder, range(1, 5));
+    EXPECT_EQ(bytesOf(store.record(6)), recordAt(oldStore(), 6));
+    EXPECT_EQ(view.runs.back(), false);
     EXPECT_FALSE(transfer->running());
 }
 
 TEST_F(SlotTransferTest, ReceiverGoneInsideAReadEndsItAndNoSearchGetsIn)
 {
-    // Gone while the third block is shown; a search asked for meanwhile is refused, so it
+    // Gone while the third block is in; a search asked for meanwhile is refused, so it
     // cannot take the link down under the read either.
     openLink();
-    view.onRow = [&](int row) {
-        if (row == 3) {
+    view.onProgress = [&](const dz::SlotProgress& p) {
+        if (p.slot == 3) {
             sim.stop();
             EXPECT_EQ(link->FindConnection(), dz::DeviceLink::SearchResult::Refused);
         }
@@ -309,36 +342,39 @@ TEST_F(SlotTransferTest, ReceiverGoneInsideAReadEndsItAndNoSearchGetsIn)
         gaveUp = true;
         transfer->stop();
     });
-    transfer->readAll();
+    const dz::SlotOutcome o = transfer->readAll();
     EXPECT_FALSE(gaveUp);
-    EXPECT_EQ(view.shownOrder, (std::vector<int>{1, 2, 3}));
-    EXPECT_EQ(view.sources.last(), QStringLiteral("Read from KAV72 incomplete!"));
+    EXPECT_EQ(view.shownOrder, range(1, 3));
+    EXPECT_FALSE(o.ok());
 }
 
 TEST_F(SlotTransferTest, StopEndsAReadAfterTheExchangeThatRuns)
 {
     openLink();
-    view.onRow = [&](int row) {
-        if (row == 3) {
+    view.onProgress = [&](const dz::SlotProgress& p) {
+        if (p.slot == 3) {
             transfer->stop();
         }
     };
-    transfer->readAll();
+    const dz::SlotOutcome o = transfer->readAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Stopped);
     EXPECT_EQ(requestsOf(0x10).size(), 3u);
     EXPECT_TRUE(link->linkUp());
 }
 
 TEST_F(SlotTransferTest, NothingHappensWithoutTheLink)
 {
-    transfer->readAll();
-    transfer->writeAll();
-    transfer->clearAll();
+    for (const dz::SlotOutcome& o : {transfer->readAll(), transfer->writeAll(), transfer->clearAll()}) {
+        EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::NotStarted);
+        EXPECT_TRUE(dz::slotOutcomeMessage(o).isEmpty());
+    }
     settle(30);
     EXPECT_EQ(requestsSeen(), 0u);
-    EXPECT_TRUE(view.buttons.empty());
-    EXPECT_TRUE(view.byteCounts.isEmpty());
-    EXPECT_TRUE(view.sources.isEmpty());
+    EXPECT_TRUE(view.runs.empty());
+    EXPECT_TRUE(view.steps.empty());
 }
+
+// ---- writes and clears
 
 TEST_F(SlotTransferTest, WriteBacksUpSendsEveryRecordAndReadsThemBack)
 {
@@ -346,11 +382,13 @@ TEST_F(SlotTransferTest, WriteBacksUpSendsEveryRecordAndReadsThemBack)
     fillStore(mine);
     const Bytes receiverBefore = concat(simRecords());
     openLink();
-    EXPECT_EQ(transfer->writeAll(), dz::SlotTransfer::Result::Done);
+    const dz::SlotOutcome o = transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Done);
     EXPECT_EQ(concat(simRecords()), mine);
     EXPECT_EQ(requestsOf(0x10).size(), 2u * 63u) << "the backup and the read-back";
     ASSERT_EQ(backupFiles().size(), 1);
     EXPECT_TRUE(backupFiles()[0].startsWith(QStringLiteral("slots-")));
+    EXPECT_EQ(QFileInfo(o.backupPath).fileName(), backupFiles()[0]);
     EXPECT_EQ(backupBytes(), receiverBefore);
     const auto writes = requestsOf(0x11);
     ASSERT_EQ(writes.size(), 63u);
@@ -361,40 +399,47 @@ TEST_F(SlotTransferTest, WriteBacksUpSendsEveryRecordAndReadsThemBack)
         EXPECT_EQ(w[2], 0);
         EXPECT_EQ(w[3], 0);
     }
+    EXPECT_EQ(o.written, range(1, 63));
     EXPECT_EQ(view.byteCounts, countsUpTo(63));
-    EXPECT_EQ(view.buttons, (std::vector<bool>{false, true}));
-    EXPECT_EQ(view.messages,
-              QStringList{QStringLiteral("63 slots were written to KAV72 and read back the same.\n") + backupLine()});
+    EXPECT_EQ(view.lines,
+              (QStringList{QStringLiteral("Backup: reading KAV72..."), QStringLiteral("Writing to KAV72..."),
+                           QStringLiteral("Verifying: reading KAV72 again...")}));
+    EXPECT_EQ(view.runs, (std::vector<bool>{true, false}));
+    EXPECT_EQ(dz::slotOutcomeMessage(o),
+              QStringLiteral("63 slots were written to KAV72 and read back the same.\n") + backupLine(o));
+    EXPECT_FALSE(store.modified());
 }
 
-TEST_F(SlotTransferTest, AnEditWhileTheWriteRunsIsNeitherSentNorTakenForAFault)
+TEST_F(SlotTransferTest, AWriteSendsTheSlotsAsTheyWereWhenItWasAskedFor)
 {
     fillStore(oldStore());
-    const Bytes pressed = store.bytes();
-    view.onByteCount = [&](const QString& count) {
-        if (count == QStringLiteral("2560")) {  // slot 10 is in; slot 20 changes under the write
-            const Bytes edit(256, 0xEE);
-            store.storeRecordBytes(20, edit.data(), 256);
+    const Bytes pressed = storeBytes(store);
+    view.onProgress = [&](const dz::SlotProgress& p) {
+        if (p.phase == dz::SlotPhase::BackingUp && p.slot == 10) {  // slot 20 changes under the write
+            store.apply(store.recordsChange({{20, dz::SlotRecord{}}}, dz::SlotOrigin::Edit));
         }
     };
     openLink();
-    EXPECT_EQ(transfer->writeAll(), dz::SlotTransfer::Result::Done);
+    const dz::SlotOutcome o = transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Done);
     EXPECT_EQ(concat(simRecords()), pressed);
-    EXPECT_TRUE(view.messages.value(0).startsWith(QStringLiteral("63 slots were written")))
-        << view.messages.value(0).toStdString();
-    EXPECT_EQ(recordAt(store.bytes(), 20), Bytes(256, 0xEE)) << "the edit stays in the store";
+    EXPECT_EQ(store.record(20), dz::SlotRecord{}) << "the change stays in the store";
+    EXPECT_EQ(store.modifiedSlots(), std::vector<int>{20}) << "and is neither written nor saved";
 }
 
 TEST_F(SlotTransferTest, ASlotStoredWronglyIsNamedByTheReadBack)
 {
     onSimSlots([](dzsim::SlotsJob& j) { j.wrongStoreSlot = 7; });
     fillStore(oldStore());
+    store.apply(store.recordsChange({{7, dz::SlotRecord{}}}, dz::SlotOrigin::Edit));
     openLink();
-    EXPECT_EQ(transfer->writeAll(), dz::SlotTransfer::Result::Failed);
-    ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_TRUE(view.messages[0].startsWith(QStringLiteral("Slot 7 read back differently")))
-        << view.messages[0].toStdString();
-    EXPECT_TRUE(view.messages[0].endsWith(backupLine()));
+    const dz::SlotOutcome o = transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Differs);
+    EXPECT_EQ(o.differing, std::vector<int>{7});
+    EXPECT_TRUE(dz::slotOutcomeMessage(o).startsWith(QStringLiteral("Slot 7 read back differently")))
+        << dz::slotOutcomeMessage(o).toStdString();
+    EXPECT_TRUE(dz::slotOutcomeMessage(o).endsWith(backupLine(o)));
+    EXPECT_EQ(store.modifiedSlots(), std::vector<int>{7}) << "a slot that did not arrive as sent stays unsaved";
 }
 
 TEST_F(SlotTransferTest, ShortBlocksAreComparedOnTheBytesTheyCarry)
@@ -402,20 +447,18 @@ TEST_F(SlotTransferTest, ShortBlocksAreComparedOnTheBytesTheyCarry)
     onSimSlots([](dzsim::SlotsJob& j) { j.shortBlocks = true; });
     fillStore(oldStore());
     openLink();
-    EXPECT_EQ(transfer->writeAll(), dz::SlotTransfer::Result::Done);
-    EXPECT_TRUE(view.messages.value(0).startsWith(QStringLiteral("63 slots were written")))
-        << view.messages.value(0).toStdString();
+    EXPECT_EQ(transfer->writeAll().kind, dz::SlotOutcome::Kind::Done);
 }
 
-TEST_F(SlotTransferTest, WriteSendsOnlyTheRecordsTheStoreHolds)
+TEST_F(SlotTransferTest, WriteSendsOnlyTheSlotsTheStoreHolds)
 {
     const auto before = simRecords();
-    const Bytes two(2 * 256 + 100, 0x42);
-    store.storeRecordBytes(1, two.data(), 256);
-    store.storeRecordBytes(2, two.data(), 256);
-    store.storeRecordBytes(3, two.data(), 100);
+    const Bytes mine(256, 0x42);
+    store.readSlot(1, mine.data(), 256);
+    store.readSlot(2, mine.data(), 256);
+    store.readSlot(3, mine.data(), 100);
     openLink();
-    transfer->writeAll();
+    const dz::SlotOutcome o = transfer->writeAll();
     const auto records = simRecords();
     EXPECT_EQ(records[0], Bytes(256, 0x42));
     Bytes third(256, 0);
@@ -425,11 +468,11 @@ TEST_F(SlotTransferTest, WriteSendsOnlyTheRecordsTheStoreHolds)
         EXPECT_EQ(records[i], before[i]) << "slot " << i + 1 << " was never read or loaded";
     }
     EXPECT_EQ(requestsOf(0x11).size(), 3u);
-    EXPECT_EQ(view.messages,
-              QStringList{QStringLiteral("3 slots were written to KAV72 and read back the same.\n"
-                                         "Slots 4-63 were never read or loaded, so they were not written."
-                                         " The receiver keeps what it had there.\n") +
-                          backupLine()});
+    EXPECT_EQ(o.skipped, range(4, 63));
+    EXPECT_EQ(dz::slotOutcomeMessage(o), QStringLiteral("3 slots were written to KAV72 and read back the same.\n"
+                                                        "Slots 4-63 were never read or loaded, so they were not "
+                                                        "written. The receiver keeps what it had there.\n") +
+                                             backupLine(o));
 }
 
 TEST_F(SlotTransferTest, AnIncompleteReadThenAWriteLeavesTheSlotsThatDidNotComeAlone)
@@ -446,6 +489,31 @@ TEST_F(SlotTransferTest, AnIncompleteReadThenAWriteLeavesTheSlotsThatDidNotComeA
     transfer->writeAll();
     EXPECT_EQ(requestsOf(0x11).size(), 9u);
     EXPECT_EQ(simRecords(), before) << "nine slots written back as they were read, the rest untouched";
+}
+
+// A table that leaves columns out starts from the receiver's own record, as the backup
+// found it: the slot keeps every byte the table does not name.
+TEST_F(SlotTransferTest, ATableChangesOnlyWhatItNamesOverTheReceiversRecords)
+{
+    const auto before = simRecords();
+    const dz::ReadSlotTable table = dz::readSlotTable("Slot,Name\n5,Hamburg\n");
+    ASSERT_FALSE(table.error);
+    openLink();
+    const dz::SlotOutcome o = transfer->writeTable(table.table);
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Done);
+    EXPECT_EQ(o.written, std::vector<int>{5});
+    EXPECT_TRUE(o.skipped.empty()) << "a table names the slots it changes";
+    const auto after = simRecords();
+    Bytes expected = before[4];
+    std::copy_n("Hamburg", 8, expected.begin() + 18);
+    EXPECT_EQ(after[4], expected);
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        if (slot != 5) {
+            EXPECT_EQ(after[static_cast<std::size_t>(slot - 1)], before[static_cast<std::size_t>(slot - 1)]) << slot;
+        }
+    }
+    EXPECT_EQ(dz::slotOutcomeMessage(o),
+              QStringLiteral("1 slot was written to KAV72 and read back the same.\n") + backupLine(o));
 }
 
 struct Refusal {
@@ -467,11 +535,15 @@ TEST_P(SlotTransferRefused, TheTenthAnsweredBusyStopsWithAMessage)
     const auto before = simRecords();
     fillStore(oldStore());
     openLink();
-    GetParam().clear ? transfer->clearAll() : transfer->writeAll();
-    EXPECT_EQ(view.messages, QStringList{QString::fromUtf8(GetParam().message) + QLatin1Char('\n') + backupLine()});
+    const dz::SlotOutcome o = GetParam().clear ? transfer->clearAll() : transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Rejected);
+    EXPECT_EQ(o.failedSlot, 10);
+    EXPECT_EQ(o.code, 85);
+    EXPECT_EQ(o.written, range(1, 9));
+    EXPECT_EQ(dz::slotOutcomeMessage(o), QString::fromUtf8(GetParam().message) + QLatin1Char('\n') + backupLine(o));
     EXPECT_EQ(requestsOf(0x11).size(), 10u);
     EXPECT_EQ(view.byteCounts.last(), QStringLiteral("2304"));
-    EXPECT_EQ(view.buttons, (std::vector<bool>{false, true}));
+    EXPECT_EQ(view.runs, (std::vector<bool>{true, false}));
     const auto after = simRecords();
     for (int slot = 1; slot <= kSlots; ++slot) {
         const auto i = static_cast<std::size_t>(slot - 1);
@@ -480,10 +552,41 @@ TEST_P(SlotTransferRefused, TheTenthAnsweredBusyStopsWithAMessage)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Transfers, SlotTransferRefused,
-                         testing::Values(Refusal{"Write", false, "Error on saving!"},
-                                         Refusal{"Clear", true, "Fehler beim Speichern!"}),
-                         [](const testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Transfers, SlotTransferRefused,
+    testing::Values(Refusal{"Write", false,
+                            "Error on saving!\nKAV72 did not take slot 10 (it answered 85). Slots 1-9 were written "
+                            "in KAV72; the others keep what they had."},
+                    Refusal{"Clear", true,
+                            "Fehler beim Speichern!\nKAV72 did not take slot 10 (it answered 85). Slots 1-9 were "
+                            "cleared in KAV72; the others keep what they had."}),
+    [](const testing::TestParamInfo<Refusal>& p) { return std::string(p.param.name); });
+
+// Stopped (the window closes, Ctrl+C): the slot in flight is finished, nothing after it
+// goes out, and the outcome names what was written and the backup.
+TEST_F(SlotTransferTest, StopEndsAWriteAfterTheSlotInFlightAndNamesWhatWasWritten)
+{
+    const auto before = simRecords();
+    fillStore(oldStore());
+    view.onProgress = [&](const dz::SlotProgress& p) {
+        if (p.phase == dz::SlotPhase::Writing && p.slot == 12) {
+            transfer->stop();
+        }
+    };
+    openLink();
+    const dz::SlotOutcome o = transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Stopped);
+    EXPECT_EQ(o.written, range(1, 12));
+    EXPECT_EQ(requestsOf(0x11).size(), 12u);
+    const auto after = simRecords();
+    for (int slot = 1; slot <= kSlots; ++slot) {
+        const auto i = static_cast<std::size_t>(slot - 1);
+        EXPECT_EQ(after[i], slot <= 12 ? recordAt(oldStore(), slot) : before[i]) << "slot " << slot;
+    }
+    EXPECT_EQ(
+        dz::slotOutcomeMessage(o),
+        QStringLiteral("Stopped. Slots 1-12 were written in KAV72; the others keep what they had.\n") + backupLine(o));
+}
 
 TEST_F(SlotTransferTest, WithoutAWholeBackupNothingIsWritten)
 {
@@ -494,11 +597,11 @@ TEST_F(SlotTransferTest, WithoutAWholeBackupNothingIsWritten)
     fillStore(oldStore());
     const auto before = simRecords();
     openLink();
-    EXPECT_EQ(transfer->writeAll(), dz::SlotTransfer::Result::Failed);
-    EXPECT_EQ(view.messages,
-              QStringList{QStringLiteral("Error on saving!\nThe slots in KAV72 could not all be read for "
-                                         "the backup (missing: 3-63). Nothing was written; check the "
-                                         "connection and try again.")});
+    const dz::SlotOutcome o = transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::BackupIncomplete);
+    EXPECT_EQ(dz::slotOutcomeMessage(o), QStringLiteral("Error on saving!\nThe slots in KAV72 could not all be read "
+                                                        "for the backup (missing: 3-63). Nothing was written; check "
+                                                        "the connection and try again."));
     EXPECT_EQ(requestsOf(0x11).size(), 0u);
     EXPECT_EQ(simRecords(), before);
     EXPECT_TRUE(backupFiles().isEmpty());
@@ -512,12 +615,11 @@ TEST_F(SlotTransferTest, ABackupThatCannotBeSavedMeansNothingIsWritten)
     transfer = std::make_unique<dz::SlotTransfer>(*link, store, view, dz::SlotBackups(blocker.fileName()));
     fillStore(oldStore());
     openLink();
-    EXPECT_EQ(transfer->writeAll(), dz::SlotTransfer::Result::Failed);
-    ASSERT_EQ(view.messages.size(), 1);
-    EXPECT_TRUE(
-        view.messages[0].startsWith(QStringLiteral("Error on saving!\nThe backup of the slots in KAV72 could "
-                                                   "not be saved")))
-        << view.messages[0].toStdString();
+    const dz::SlotOutcome o = transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::BackupNotSaved);
+    EXPECT_TRUE(dz::slotOutcomeMessage(o).startsWith(
+        QStringLiteral("Error on saving!\nThe backup of the slots in KAV72 could not be saved")))
+        << dz::slotOutcomeMessage(o).toStdString();
     EXPECT_EQ(requestsOf(0x11).size(), 0u);
 }
 
@@ -528,8 +630,12 @@ TEST_F(SlotTransferTest, ASilentReceiverAfterTheBackupFailsTheWriteAndNamesTheBa
     sim.setFaults(f);
     fillStore(oldStore());
     openLink();
-    transfer->writeAll();
-    EXPECT_EQ(view.messages, QStringList{QStringLiteral("Error on saving!\n") + backupLine()});
+    const dz::SlotOutcome o = transfer->writeAll();
+    EXPECT_EQ(o.kind, dz::SlotOutcome::Kind::Timeout);
+    EXPECT_EQ(dz::slotOutcomeMessage(o),
+              QStringLiteral("Error on saving!\nKAV72 did not answer the write of slot 3. Slots 1-2 were written in "
+                             "KAV72; the others keep what they had.\n") +
+                  backupLine(o));
     EXPECT_EQ(view.byteCounts.last(), QStringLiteral("512"));
 }
 
@@ -537,7 +643,7 @@ TEST_F(SlotTransferTest, ClearWritesZerosToEverySlotAndLeavesTheStore)
 {
     fillStore(oldStore());
     openLink();
-    transfer->clearAll();
+    const dz::SlotOutcome o = transfer->clearAll();
     const auto clears = requestsOf(0x11);
     ASSERT_EQ(clears.size(), 63u);
     for (int slot = 1; slot <= kSlots; ++slot) {
@@ -547,12 +653,12 @@ TEST_F(SlotTransferTest, ClearWritesZerosToEverySlotAndLeavesTheStore)
         EXPECT_EQ(clears[static_cast<std::size_t>(slot - 1)], expected) << "slot " << slot;
     }
     EXPECT_EQ(concat(simRecords()), Bytes(16128, 0));
-    EXPECT_EQ(store.bytes(), oldStore());
+    EXPECT_EQ(storeBytes(store), oldStore());
     EXPECT_EQ(view.byteCounts.last(), QStringLiteral("16128  OK!"));
-    EXPECT_TRUE(view.rows.empty());
-    EXPECT_EQ(view.messages,
-              QStringList{QStringLiteral("All 63 slots in KAV72 were cleared and read back empty.\n") + backupLine()});
+    EXPECT_EQ(dz::slotOutcomeMessage(o),
+              QStringLiteral("All 63 slots in KAV72 were cleared and read back empty.\n") + backupLine(o));
     EXPECT_EQ(backupFiles().size(), 1);
+    EXPECT_FALSE(store.modified()) << "the slots here are in the file they came from";
 }
 
 }  // namespace
@@ -566,8 +672,8 @@ TEST(SlotBackups, KeepTheNewestTwentyAndNeverOverwriteOne)
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const dz::SlotBackups backups(QDir(dir.path()).filePath(QStringLiteral("backups")));
-    dz::SlotStream records;
-    ASSERT_TRUE(records.load(Bytes(16128, 0x11)));
+    dz::MemoryFileContent records;
+    records.records.fill(dz::SlotRecord{});
     const QDateTime start(QDate(2026, 12, 11), QTime(9, 0, 0));
     QStringList made;
     for (int i = 0; i < 22; ++i) {

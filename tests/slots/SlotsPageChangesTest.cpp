@@ -45,7 +45,7 @@ protected:
         ASSERT_FALSE(page()->isModified());
     }
     // The window shown and active, so that keys reach the grid and its shortcuts.
-    QTableWidget* activeGrid()
+    QTableView* activeGrid()
     {
         w().show();
         w().activateWindow();
@@ -114,22 +114,22 @@ class SlotsPageTab : public SlotsPageChanges, public testing::WithParamInterface
 
 TEST_P(SlotsPageTab, OutOfAnEditorOpensNoEditorInADisplayOnlyCell)
 {
-    QTableWidget* g = activeGrid();
-    g->setCurrentCell(2, GetParam().from - 1);
+    QTableView* g = activeGrid();
+    setCurrentCell(g, 2, GetParam().from - 1);
     key(Qt::Key_F2);
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     ASSERT_NE(editor, nullptr);
-    const QString shown = page()->cell(GetParam().to, 3)->text();
+    const QString shown = page()->cellText(GetParam().to, 3);
     QTest::keyClick(editor, GetParam().key);
-    ASSERT_EQ(g->currentColumn() + 1, GetParam().to);
+    ASSERT_EQ(g->currentIndex().column() + 1, GetParam().to);
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("999"));
     key(Qt::Key_Return);
-    g->setCurrentCell(10, 0);
-    EXPECT_EQ(page()->cell(GetParam().to, 3)->text(), shown);
+    setCurrentCell(g, 10, 0);
+    EXPECT_EQ(page()->cellText(GetParam().to, 3), shown);
     // Whichever way an editor is asked for, a display-only cell does not take one.
     for (int column = 2; column <= 10; ++column) {
-        EXPECT_FALSE(page()->cell(column, 3)->flags() & Qt::ItemIsEditable) << "column " << column;
+        EXPECT_FALSE(page()->model()->flags(page()->cellIndex(column, 3)) & Qt::ItemIsEditable) << "column " << column;
     }
 }
 
@@ -144,9 +144,10 @@ TEST_F(SlotsPageChanges, ANameByteUndefinedInTheCodePageSurvivesTheCell)
 {
     writeFile(path("undefined.Mem"), seedWithUndefinedName());
     open(path("undefined.Mem"));
-    edit(1, 3, page()->cell(1, 3)->text());  // passing through: the name goes back, filled with blanks
-    const std::string name = page()->slotStream().record(3).name();
-    EXPECT_EQ(name, std::string("A\x81\x8D\x8F\x90\x9D", 6) + std::string(11, ' '));
+    // The name as the cell shows it, with one more letter: every byte goes back.
+    edit(1, 3, page()->cellText(1, 3) + QLatin1Char('!'));
+    const std::string name = page()->store().record(3).name();
+    EXPECT_EQ(name, std::string("A\x81\x8D\x8F\x90\x9D!", 7) + std::string(10, ' '));
 }
 
 // ---- unsaved changes
@@ -178,7 +179,7 @@ TEST_P(SlotsPageDiscard, AsksFirstAndNoOrEnterKeepsTheChanges)
     w().show();
     edit(1, 2, QStringLiteral("Geändert"));
     ASSERT_TRUE(modifiedEverywhere());
-    const Bytes edited = page()->slotStream().bytes();
+    const Bytes edited = storeBytes();
 
     for (const std::optional<bool> answer : {std::optional<bool>(false), std::optional<bool>()}) {
         h.dialogs.asked.clear();
@@ -187,7 +188,7 @@ TEST_P(SlotsPageDiscard, AsksFirstAndNoOrEnterKeepsTheChanges)
         ASSERT_EQ(h.dialogs.asked.size(), 1);
         EXPECT_TRUE(h.dialogs.asked[0].contains(QStringLiteral("neither written to the KAV72 nor saved")));
         EXPECT_EQ(h.dialogs.defaults.back(), dz::DefaultAnswer::No);
-        EXPECT_EQ(page()->slotStream().bytes(), edited);
+        EXPECT_EQ(storeBytes(), edited);
         EXPECT_TRUE(w().isVisible());
         EXPECT_TRUE(modifiedEverywhere());
     }
@@ -199,8 +200,7 @@ INSTANTIATE_TEST_SUITE_P(Actions, SlotsPageDiscard,
                          testing::Values(DiscardCase{"OpenAMemoryFile",
                                                      [](SlotsPageDiscard& test) {
                                                          test.openOther();
-                                                         return test.slotsPage().slotStream().bytes() ==
-                                                                Bytes(16128, 0x42);
+                                                         return test.storeBytes() == Bytes(16128, 0x42);
                                                      }},
                                          DiscardCase{"ReadTheReceiver",
                                                      [](SlotsPageDiscard& test) {
@@ -216,7 +216,8 @@ INSTANTIATE_TEST_SUITE_P(Actions, SlotsPageDiscard,
                                                      }}),
                          [](const testing::TestParamInfo<DiscardCase>& p) { return std::string(p.param.name); });
 
-TEST_F(SlotsPageChanges, ASaveARereadOrAWriteClearsTheMark)
+// The mark says whether anything here is neither written nor saved, whatever led there.
+TEST_F(SlotsPageChanges, TheMarkIsExactAfterSavesReadsAndWrites)
 {
     w().show();
     edit(1, 2, QStringLiteral("Eins"));
@@ -225,22 +226,39 @@ TEST_F(SlotsPageChanges, ASaveARereadOrAWriteClearsTheMark)
     EXPECT_FALSE(modifiedEverywhere());
     EXPECT_EQ(w().windowTitle(), QStringLiteral("USB / WLAN Interface to KAV Dizuro"));
 
+    // A complete read replaces the edit, once the user lets it go.
     edit(1, 2, QStringLiteral("Zwei"));
     h.dialogs.answers = {true};
     page()->B_LadenClick();
     EXPECT_FALSE(modifiedEverywhere());
-    EXPECT_EQ(page()->slotStream().bytes(), concat(simRecords()));
+    EXPECT_EQ(storeBytes(), concat(simRecords()));
     EXPECT_FALSE(page()->undoStack()->canUndo());
 
-    // The receiver falls silent from slot 10 on: what the store holds now is on no receiver and in no file.
+    // A read that misses the edited slot leaves the edit, still to lose; a complete read after it leaves nothing.
+    edit(1, 10, QStringLiteral("Drei"));
     h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = 10; });
+    h.dialogs.answers = {true};
     page()->B_LadenClick();
     EXPECT_TRUE(modifiedEverywhere());
-
-    // The write to the receiver calls this once every slot is acknowledged.
-    page()->markStoreSaved();
+    EXPECT_EQ(page()->store().record(10).name(), "Drei" + std::string(13, ' '));
+    h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = -1; });
+    h.dialogs.asked.clear();
+    h.dialogs.answers = {true};
+    page()->B_LadenClick();
+    EXPECT_EQ(h.dialogs.asked.size(), 1) << "the edit in slot 10 would be lost: asked";
     EXPECT_FALSE(modifiedEverywhere());
-    // Nothing to lose: no question.
+
+    // A read that misses slots where nothing was changed leaves nothing to lose: no question next time.
+    h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = 20; });
+    page()->B_LadenClick();
+    EXPECT_FALSE(modifiedEverywhere());
+
+    // A write read back the same leaves nothing unsaved.
+    h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = -1; });
+    edit(1, 2, QStringLiteral("Vier"));
+    ASSERT_TRUE(modifiedEverywhere());
+    page()->B_SpeichernClick();
+    EXPECT_FALSE(modifiedEverywhere());
     h.dialogs.asked.clear();
     open(path("saved.Mem"));
     EXPECT_TRUE(h.dialogs.asked.isEmpty());
@@ -248,49 +266,42 @@ TEST_F(SlotsPageChanges, ASaveARereadOrAWriteClearsTheMark)
 
 // ---- undo, redo, copy and paste
 
-// A change that reaches past the end of the store: undone, the store has its old length again.
-TEST(StoreChange, UndoGivesBackTheBytesAndTheLength)
+// One step on the undo stack: undone, the slots it touched are as they were, held or not.
+TEST(StoreChange, UndoGivesBackTheRecordsAndTheirHeldMarks)
 {
-    struct Case {
-        std::size_t size;  // of the store before
-        std::size_t at;
-    };
-    for (const Case c : {Case{0, 300}, Case{16128, 16000}, Case{16128, 256}}) {
-        dz::SlotStream store;
-        store.resize(c.size);
-        for (std::size_t i = 0; i < c.size; ++i) {
-            const auto b = static_cast<uint8_t>(i * 7);
-            store.write(i, &b, 1);
-        }
-        const Bytes before = store.bytes();
-        std::pair<int, int> shown;
-        QUndoStack stack;
-        stack.push(new dz::StoreChange(store, c.at, Bytes(512, 0xEE), [&](int f, int l) { shown = {f, l}; }, {}));
-        Bytes after = before;
-        after.resize(std::max(before.size(), c.at + 512));
-        std::fill_n(after.begin() + static_cast<std::ptrdiff_t>(c.at), 512, 0xEE);
-        EXPECT_EQ(store.bytes(), after) << c.at;
-        EXPECT_EQ(shown, std::pair(static_cast<int>(c.at / 256) + 1, static_cast<int>((c.at + 511) / 256) + 1));
-        stack.undo();
-        EXPECT_EQ(store.bytes(), before) << c.at;
-        stack.redo();
-        EXPECT_EQ(store.bytes(), after) << c.at;
-    }
+    dz::SlotStore store;
+    const Bytes ones(256, 1);
+    store.readSlot(3, ones.data(), 256);
+    std::pair<int, int> told;
+    store.changed = [&told](int first, int last) { told = {first, last}; };
+    dz::SlotRecord other;
+    other.bytes.fill(0xEE);
+    QUndoStack stack;
+    stack.push(new dz::StoreChange(store, store.recordsChange({{3, other}, {4, other}}, dz::SlotOrigin::Paste), {}));
+    EXPECT_EQ(told, std::pair(3, 4));
+    EXPECT_EQ(store.record(4), other);
+    stack.undo();
+    EXPECT_EQ(store.record(3).bytes[0], 1);
+    EXPECT_EQ(store.origin(3), dz::SlotOrigin::Read);
+    EXPECT_FALSE(store.held(4));
+    stack.redo();
+    EXPECT_EQ(store.record(3), other);
+    EXPECT_TRUE(store.held(4));
 }
 
 TEST_F(SlotsPageChanges, UndoAndRedoStepThroughEditPasteAndImport)
 {
-    QTableWidget* g = activeGrid();
-    const Bytes start = page()->slotStream().bytes();
-    const QString name7 = page()->cell(1, 7)->text();
+    QTableView* g = activeGrid();
+    const Bytes start = storeBytes();
+    const QString name7 = page()->cellText(1, 7);
     edit(1, 3, QStringLiteral("Neu"));
-    const Bytes edited = page()->slotStream().bytes();
+    const Bytes edited = storeBytes();
 
-    g->setCurrentCell(0, 4);
+    setCurrentCell(g, 0, 4);
     key(Qt::Key_C, Qt::ControlModifier);
-    g->setCurrentCell(4, 4);
+    setCurrentCell(g, 4, 4);
     key(Qt::Key_V, Qt::ControlModifier);
-    const Bytes pasted = page()->slotStream().bytes();
+    const Bytes pasted = storeBytes();
     ASSERT_EQ(records(pasted, 5, 1), records(start, 1, 1));
 
     QFile csv(path("import.csv"));
@@ -300,34 +311,34 @@ TEST_F(SlotsPageChanges, UndoAndRedoStepThroughEditPasteAndImport)
     h.dialogs.asked.clear();
     open(path("import.csv"));
     EXPECT_TRUE(h.dialogs.asked.isEmpty());  // an import discards nothing
-    const Bytes imported = page()->slotStream().bytes();
-    ASSERT_EQ(page()->slotStream().record(7).frequency(), 12345);
-    EXPECT_EQ(page()->cell(1, 7)->text(), QStringLiteral("Import, neu"));
+    const Bytes imported = storeBytes();
+    ASSERT_EQ(page()->store().record(7).frequency(), 12345);
+    EXPECT_EQ(page()->cellText(1, 7), QStringLiteral("Import, neu"));
 
     const std::vector<Bytes> states{start, edited, pasted, imported};
     for (int i = 3; i > 0; --i) {
         key(Qt::Key_Z, Qt::ControlModifier);
-        EXPECT_EQ(page()->slotStream().bytes(), states[static_cast<std::size_t>(i - 1)]) << "undo to " << i - 1;
+        EXPECT_EQ(storeBytes(), states[static_cast<std::size_t>(i - 1)]) << "undo to " << i - 1;
     }
     EXPECT_FALSE(page()->isModified());  // back where the file left the slots
-    EXPECT_EQ(page()->cell(1, 3)->text(), QStringLiteral("ATIS Frankfurt"));
-    EXPECT_EQ(page()->cell(1, 7)->text(), name7);
+    EXPECT_EQ(page()->cellText(1, 3), QStringLiteral("ATIS Frankfurt"));
+    EXPECT_EQ(page()->cellText(1, 7), name7);
 
     key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
-    EXPECT_EQ(page()->slotStream().bytes(), edited);
+    EXPECT_EQ(storeBytes(), edited);
     key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(page()->slotStream().bytes(), pasted);
+    EXPECT_EQ(storeBytes(), pasted);
     key(Qt::Key_Y, Qt::ControlModifier);
-    EXPECT_EQ(page()->slotStream().bytes(), imported);
-    EXPECT_EQ(page()->cell(1, 7)->text(), QStringLiteral("Import, neu"));
+    EXPECT_EQ(storeBytes(), imported);
+    EXPECT_EQ(page()->cellText(1, 7), QStringLiteral("Import, neu"));
     EXPECT_TRUE(page()->isModified());
 }
 
 TEST_F(SlotsPageChanges, CopyAndPasteMoveWholeRecords)
 {
-    QTableWidget* g = activeGrid();
-    const Bytes start = page()->slotStream().bytes();
-    g->setCurrentCell(1, 2);
+    QTableView* g = activeGrid();
+    const Bytes start = storeBytes();
+    setCurrentCell(g, 1, 2);
     g->selectionModel()->select(QItemSelection(g->model()->index(1, 0), g->model()->index(3, 10)),
                                 QItemSelectionModel::ClearAndSelect);
     key(Qt::Key_C, Qt::ControlModifier);
@@ -348,24 +359,24 @@ TEST_F(SlotsPageChanges, CopyAndPasteMoveWholeRecords)
     }
 
     // Into slot 62: two fit, the third would be beyond the last slot.
-    g->setCurrentCell(61, 3);
+    setCurrentCell(g, 61, 3);
     key(Qt::Key_V, Qt::ControlModifier);
     Bytes expected = start;
     std::copy_n(start.begin() + 256, 512, expected.begin() + 61 * 256);
-    EXPECT_EQ(page()->slotStream().bytes(), expected);
+    EXPECT_EQ(storeBytes(), expected);
     EXPECT_EQ(rowTexts(*page(), 62), rowTexts(*page(), 2));
     EXPECT_EQ(rowTexts(*page(), 63), rowTexts(*page(), 3));
 
     // Pasted while on a name cell: leaving that cell does not rewrite what came; one undo takes it all back.
-    g->setCurrentCell(60, 0);
+    setCurrentCell(g, 60, 0);
     key(Qt::Key_V, Qt::ControlModifier);
     expected = start;
     std::copy_n(start.begin() + 256, 3 * 256, expected.begin() + 60 * 256);
-    g->setCurrentCell(10, 0);
-    EXPECT_EQ(page()->slotStream().bytes(), expected);
+    setCurrentCell(g, 10, 0);
+    EXPECT_EQ(storeBytes(), expected);
     key(Qt::Key_Z, Qt::ControlModifier);
     key(Qt::Key_Z, Qt::ControlModifier);
-    EXPECT_EQ(page()->slotStream().bytes(), start);
+    EXPECT_EQ(storeBytes(), start);
     EXPECT_FALSE(page()->isModified());
 }
 
@@ -384,7 +395,7 @@ TEST_F(SlotsPageChanges, ACsvFileKeepsAndGivesBackEveryByte)
 
     open(path("seed.Mem"));
     open(path("slots.csv"));
-    EXPECT_EQ(page()->slotStream().bytes(), withUndefined);
+    EXPECT_EQ(storeBytes(), withUndefined);
     EXPECT_EQ(source(), QStringLiteral("slots.csv"));
     EXPECT_TRUE(h.dialogs.shown.isEmpty()) << h.dialogs.shown.join(QLatin1Char('|')).toStdString();
 }
@@ -398,8 +409,8 @@ TEST_F(SlotsPageChanges, ABadCsvFileSaysWhereAndChangesNothing)
     open(path("bad.csv"));
     ASSERT_EQ(h.dialogs.shown.size(), 1);
     EXPECT_TRUE(h.dialogs.shown[0].contains(QStringLiteral("line 3, column Mode"))) << h.dialogs.shown[0].toStdString();
-    EXPECT_EQ(page()->slotStream().bytes(), seed());
-    EXPECT_EQ(page()->cell(1, 1)->text(), QStringLiteral("Tower EDDF"));
+    EXPECT_EQ(storeBytes(), seed());
+    EXPECT_EQ(page()->cellText(1, 1), QStringLiteral("Tower EDDF"));
     EXPECT_FALSE(page()->undoStack()->canUndo());
     EXPECT_EQ(source(), QStringLiteral("seed.Mem"));
 }

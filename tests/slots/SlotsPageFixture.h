@@ -3,6 +3,7 @@
 // and the few steps every page test takes: files, edits, a read held at a slot.
 
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -52,9 +53,25 @@ inline QStringList rowTexts(const dz::SlotsPage& page, int row)
 {
     QStringList out;
     for (int column = 1; column <= 11; ++column) {
-        out << page.cell(column, row)->text();
+        out << page.cellText(column, row);
     }
     return out;
+}
+
+// The grid's current cell, in the model's rows and columns (from 0).
+inline void setCurrentCell(QTableView* grid, int row, int column)
+{
+    grid->setCurrentIndex(grid->model()->index(row, column));
+}
+
+// The store's 63 records back to back; a slot not held reads as zeros.
+inline Bytes bytesOf(const dz::SlotStore& store)
+{
+    Bytes all;
+    for (int slot = 1; slot <= 63; ++slot) {
+        all.insert(all.end(), store.record(slot).bytes.begin(), store.record(slot).bytes.end());
+    }
+    return all;
 }
 
 class SlotsPageTest : public testing::Test {
@@ -88,13 +105,18 @@ protected:
         h.dialogs.files.push_back(file);
         w().MI_SpeichernClick();
     }
-    // Selects a cell, puts `text` into it as the cell editor would, and leaves it for the next column.
+    // Selects a cell, hands `text` to it as the cell editor does, and leaves it for the next column.
     void edit(int column, int row, const QString& text)
     {
-        page()->SG_Speicher->setCurrentCell(row - 1, column - 1);
-        page()->cell(column, row)->setText(text);
-        page()->SG_Speicher->setCurrentCell(row - 1, column == 2 ? 2 : 1);
+        setCurrentCell(page()->SG_Speicher, row - 1, column - 1);
+        page()->model()->setData(page()->cellIndex(column, row), text, Qt::EditRole);
+        setCurrentCell(page()->SG_Speicher, row - 1, column == 2 ? 2 : 1);
     }
+
+public:
+    Bytes storeBytes() { return bytesOf(page()->store()); }
+
+protected:
     // Runs `action` inside a running read, while it waits for the block of slot `slot`, which
     // the receiver holds back until the watchdog moves the read on.
     void readWith(int slot, const std::function<void()>& action)
@@ -115,6 +137,23 @@ protected:
         poll.start();
         page()->B_LadenClick();
         EXPECT_TRUE(done) << "the read never showed " << count.toStdString();
+    }
+
+    // Runs `action` inside a running write, once the receiver has been sent `written` slots or more.
+    void writeWith(int written, const std::function<void()>& action)
+    {
+        bool done = false;
+        QTimer poll;
+        poll.setInterval(1);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!done && requests(0x11) >= static_cast<uint64_t>(written)) {
+                done = true;
+                action();
+            }
+        });
+        poll.start();
+        page()->B_SpeichernClick();
+        EXPECT_TRUE(done) << "the write never reached slot " << written;
     }
 
     AppHarness h;

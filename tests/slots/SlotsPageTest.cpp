@@ -1,7 +1,9 @@
 // The memory-slot page in the window, against the simulated receiver: the grid,
 // its texts, editing, the three transfers and the memory files.
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
@@ -19,6 +21,7 @@
 #include <sys/resource.h>
 #include <csignal>
 
+#include "slots/SlotCsv.h"
 #include "slots/SlotsPageFixture.h"
 #include "update/UpdatePage.h"
 
@@ -27,9 +30,9 @@ namespace {
 
 TEST_F(SlotsPageTest, GridAndControlsAsLaidOut)
 {
-    const QTableWidget* g = page()->SG_Speicher;
-    ASSERT_EQ(g->rowCount(), 63);
-    ASSERT_EQ(g->columnCount(), 11);
+    const QTableView* g = page()->SG_Speicher;
+    ASSERT_EQ(g->model()->rowCount(), 63);
+    ASSERT_EQ(g->model()->columnCount(), 11);
     QList<int> widths{g->verticalHeader()->width()};
     for (int c = 0; c < 11; ++c) {
         widths << g->columnWidth(c);
@@ -38,9 +41,16 @@ TEST_F(SlotsPageTest, GridAndControlsAsLaidOut)
     EXPECT_EQ(g->horizontalHeader()->height(), 20);
     EXPECT_EQ(g->rowHeight(0), 20);
     EXPECT_EQ(g->rowHeight(62), 20);
+    // The columns are named, in the page's language.
+    QStringList headings;
     for (int c = 0; c < 11; ++c) {
-        EXPECT_TRUE(g->model()->headerData(c, Qt::Horizontal).toString().isEmpty()) << c;
+        headings << g->model()->headerData(c, Qt::Horizontal).toString();
+        EXPECT_FALSE(g->model()->headerData(c, Qt::Horizontal, Qt::ToolTipRole).toString().isEmpty()) << c;
     }
+    EXPECT_EQ(headings, (QStringList{QStringLiteral("Name"), QStringLiteral("Frequenz"), QStringLiteral("Mode"),
+                                     QStringLiteral("U-Wert"), QStringLiteral("S-Wert"), QStringLiteral("kHz"),
+                                     QStringLiteral("Ohm"), QStringLiteral("dB"), QStringLiteral("Unten"),
+                                     QStringLiteral("Oben"), QStringLiteral("Nr.")}));
     // The fixed column numbers the slots.
     EXPECT_EQ(g->model()->headerData(0, Qt::Vertical).toString(), QStringLiteral("1"));
     EXPECT_EQ(g->model()->headerData(62, Qt::Vertical).toString(), QStringLiteral("63"));
@@ -56,7 +66,10 @@ TEST_F(SlotsPageTest, GridAndControlsAsLaidOut)
     EXPECT_TRUE(page()->B_Laden->isEnabled());
     EXPECT_FALSE(page()->B_Speichern->isEnabled());
     EXPECT_TRUE(page()->B_Loeschen->isEnabled());
-    EXPECT_EQ(page()->findChild<QTableWidget*>(QStringLiteral("SG_Speicher")), g);
+    EXPECT_EQ(page()->findChild<QTableView*>(QStringLiteral("SG_Speicher")), g);
+    // Nothing is held yet: no row shows anything, and no cell takes typing.
+    EXPECT_TRUE(page()->cellText(2, 1).isEmpty());
+    EXPECT_FALSE(page()->model()->flags(page()->cellIndex(1, 1)) & Qt::ItemIsEditable);
 
     // Everything fits on the page beside the grid, and the grid scrolls to its last row.
     w().show();
@@ -93,11 +106,11 @@ TEST_P(SlotsPageLocale, ReadShowsEverySlotInItsRow)
     QTest::mouseClick(page()->B_Laden, Qt::LeftButton);
     EXPECT_EQ(rowTexts(*page(), 12), GetParam().slot12);
     EXPECT_EQ(rowTexts(*page(), 7), GetParam().zero);
-    EXPECT_EQ(page()->cell(1, 4)->text(), QStringLiteral("Flughafen Köln"));
+    EXPECT_EQ(page()->cellText(1, 4), QStringLiteral("Flughafen Köln"));
     for (int row = 1; row <= 63; ++row) {
-        EXPECT_FALSE(page()->cell(2, row)->text().isEmpty()) << "row " << row;
+        EXPECT_FALSE(page()->cellText(2, row).isEmpty()) << "row " << row;
     }
-    EXPECT_EQ(page()->slotStream().bytes(), concat(simRecords()));
+    EXPECT_EQ(storeBytes(), concat(simRecords()));
     EXPECT_EQ(page()->L_SBytes->text(), QStringLiteral("16128  OK!"));
     EXPECT_EQ(source(), QStringLiteral("Read from KAV72!"));
     EXPECT_TRUE(page()->B_Speichern->isEnabled());
@@ -163,7 +176,7 @@ TEST_F(SlotsPageTest, FileMenuOpensMemoryFilesOnlyOnThisPage)
 TEST_F(SlotsPageTest, SaveThenOpenGivesBackTheSameBytesAndRows)
 {
     page()->B_LadenClick();
-    const Bytes read = page()->slotStream().bytes();
+    const Bytes read = storeBytes();
     QStringList rows;
     for (int row = 1; row <= 63; ++row) {
         rows << rowTexts(*page(), row).join(QLatin1Char('|'));
@@ -173,9 +186,9 @@ TEST_F(SlotsPageTest, SaveThenOpenGivesBackTheSameBytesAndRows)
     EXPECT_EQ(source(), QStringLiteral("backup.Mem"));
 
     edit(1, 2, QStringLiteral("Anders"));
-    ASSERT_NE(page()->slotStream().bytes(), read);
+    ASSERT_NE(storeBytes(), read);
     open(path("backup.Mem"));
-    EXPECT_EQ(page()->slotStream().bytes(), read);
+    EXPECT_EQ(storeBytes(), read);
     QStringList reopened;
     for (int row = 1; row <= 63; ++row) {
         reopened << rowTexts(*page(), row).join(QLatin1Char('|'));
@@ -215,14 +228,16 @@ TEST_F(SlotsPageTest, SlotsThatDidNotComeAreGreyedAndCounted)
     page()->B_LadenClick();
     EXPECT_EQ(page()->LB_Speicher->count(), 2);
     EXPECT_EQ(page()->LB_Speicher->item(0)->text(), QStringLiteral("Read from KAV72 incomplete!"));
-    EXPECT_EQ(page()->LB_Speicher->item(1)->text(), QStringLiteral("1 of 63 slots missing"));
-    const QTableWidgetItem* missing = page()->SG_Speicher->item(6, 1);
-    const QTableWidgetItem* came = page()->SG_Speicher->item(7, 1);
-    ASSERT_NE(missing, nullptr);
-    ASSERT_NE(came, nullptr);
-    EXPECT_EQ(missing->foreground().color(), QColor(Qt::gray));
-    EXPECT_FALSE(missing->toolTip().isEmpty());
-    EXPECT_TRUE(came->toolTip().isEmpty());
+    EXPECT_EQ(page()->LB_Speicher->item(1)->text(), QStringLiteral("1 of 63 missing: 7"));
+    const QAbstractItemModel* m = page()->model();
+    const QModelIndex missing = page()->cellIndex(2, 7);
+    const QModelIndex came = page()->cellIndex(2, 8);
+    EXPECT_EQ(m->data(missing, Qt::ForegroundRole).value<QBrush>().color(), QColor(Qt::gray));
+    EXPECT_FALSE(m->data(missing, Qt::ToolTipRole).toString().isEmpty());
+    EXPECT_TRUE(m->data(came, Qt::ToolTipRole).toString().isEmpty());
+    // Nothing was here before the read: the slot is not held, and a write leaves it alone.
+    EXPECT_FALSE(page()->store().held(7));
+    EXPECT_FALSE(w().isWindowModified());
 }
 
 TEST_F(SlotsPageTest, ClearAsksAndDoesNothingOnNo)
@@ -242,10 +257,10 @@ TEST_F(SlotsPageTest, ClearAsksAndDoesNothingOnNo)
     EXPECT_EQ(requests(0x11), 63u);
     EXPECT_EQ(concat(simRecords()), Bytes(16128, 0));
     EXPECT_EQ(page()->L_SBytes->text(), QStringLiteral("16128  OK!"));
-    // Clearing touches neither the store nor the grid.
-    EXPECT_EQ(page()->slotStream().size(), 0u);
-    EXPECT_TRUE(page()->cell(1, 1)->text().isEmpty());
-    EXPECT_TRUE(page()->B_Speichern->isEnabled());
+    // Clearing touches neither the store nor the grid; with nothing held there is nothing to write.
+    EXPECT_TRUE(page()->store().empty());
+    EXPECT_TRUE(page()->cellText(1, 1).isEmpty());
+    EXPECT_FALSE(page()->B_Speichern->isEnabled());
 }
 
 TEST_F(SlotsPageTest, ClosingTheWindowEndsAReadWithoutReconnecting)
@@ -260,14 +275,124 @@ TEST_F(SlotsPageTest, ClosingTheWindowEndsAReadWithoutReconnecting)
     EXPECT_FALSE(w().link().connected());
 }
 
-TEST_F(SlotsPageTest, AnEditDuringAReadMovesNoBlock)
+// While a transfer runs the grid shows the slots and takes no change: a read replaces
+// them, and a write sends them as they were when it was asked for.
+// Closing while the receiver's slots are written: going at once would leave them half
+// new, half old. Enter lets the write finish; No stops it after the slot in flight.
+// Either way the outcome, with the slots written and the backup, is shown, and then
+// the window closes.
+struct CloseCase {
+    const char* name;
+    std::optional<bool> answer;
+    bool viaMenu;
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os)
 {
-    readWith(11, [&] { edit(1, 2, QStringLiteral("X")); });
+    *os << c.name;
+}
+
+class SlotsPageClose : public SlotsPageTest, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(SlotsPageClose, DuringAWriteAsksAndEndsTheWriteCleanly)
+{
+    Bytes mine = seed();
+    for (std::size_t i = 0; i < mine.size(); i += 256) {
+        mine[i + 18] = 'Q';  // every name changes
+    }
+    writeFile(path("mine.Mem"), mine);
+    open(path("mine.Mem"));
+    const Bytes before = concat(simRecords());
+    w().show();
+    h.dialogs.answers = {GetParam().answer};
+    int sentWhenAsked = 0;
+    writeWith(10, [&] {
+        GetParam().viaMenu ? w().MI_BeendenClick() : static_cast<void>(w().close());
+        sentWhenAsked = static_cast<int>(requests(0x11));
+    });
+    ASSERT_EQ(h.dialogs.asked.size(), 1) << h.dialogs.asked.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(h.dialogs.asked[0].contains(QStringLiteral("being written to KAV72")));
+    EXPECT_EQ(h.dialogs.defaults[0], dz::DefaultAnswer::Yes);
+    ASSERT_TRUE(waitFor([&] { return !w().isVisible(); }, 5000)) << "the window closes once the write has ended";
+
+    const bool finish = GetParam().answer.value_or(true);
+    const int written = finish ? 63 : sentWhenAsked;
+    EXPECT_EQ(requests(0x11), static_cast<uint64_t>(written));
+    const Bytes after = concat(simRecords());
+    for (int slot = 1; slot <= 63; ++slot) {
+        const auto at = static_cast<std::ptrdiff_t>((slot - 1) * 256);
+        const Bytes& want = slot <= written ? mine : before;
+        EXPECT_TRUE(std::equal(after.begin() + at, after.begin() + at + 256, want.begin() + at)) << "slot " << slot;
+    }
+    ASSERT_EQ(h.dialogs.shown.size(), 1);
+    EXPECT_TRUE(h.dialogs.shown[0].contains(QStringLiteral("The slots as they were before: ")))
+        << h.dialogs.shown[0].toStdString();
+    EXPECT_TRUE(h.dialogs.shown[0].contains(finish ? QStringLiteral("63 slots were written")
+                                                   : QStringLiteral("Stopped. Slots 1-%1 were written").arg(written)))
+        << h.dialogs.shown[0].toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, SlotsPageClose,
+                         testing::Values(CloseCase{"EnterFinishesTheWrite", std::nullopt, false},
+                                         CloseCase{"NoStopsAfterTheSlotInFlight", false, false},
+                                         CloseCase{"FileCloseAsksTheSameQuestion", false, true}),
+                         [](const testing::TestParamInfo<CloseCase>& p) { return std::string(p.param.name); });
+
+// A paste into a slot that did not come, undone: the slot is not held again, and the
+// write that follows leaves it alone on the receiver.
+TEST_F(SlotsPageTest, AnUndonePasteIntoAMissingSlotIsNotWritten)
+{
+    h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = 5; });
+    page()->B_LadenClick();
+    ASSERT_FALSE(page()->store().held(5));
+    w().show();
+    w().activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
+    page()->SG_Speicher->setFocus();
+    setCurrentCell(page()->SG_Speicher, 0, 0);
+    QTest::keyClick(page()->SG_Speicher, Qt::Key_C, Qt::ControlModifier);
+    setCurrentCell(page()->SG_Speicher, 4, 0);
+    QTest::keyClick(page()->SG_Speicher, Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(page()->store().held(5));
+    QTest::keyClick(page()->SG_Speicher, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_FALSE(page()->store().held(5));
+    EXPECT_TRUE(page()->cellText(1, 5).isEmpty());
+    EXPECT_FALSE(w().isWindowModified());
+
+    h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = -1; });
+    const auto before = simRecords();
+    page()->B_SpeichernClick();
+    EXPECT_EQ(requests(0x11), 62u);
+    EXPECT_EQ(simRecords()[4], before[4]);
+}
+
+TEST_F(SlotsPageTest, TheGridTakesNoChangeWhileATransferRuns)
+{
+    writeFile(path("seed.Mem"), seed());
+    open(path("seed.Mem"));
+    QGuiApplication::clipboard()->clear();
+    edit(1, 1, QStringLiteral("Vorher"));  // something to undo
+    const Bytes before = storeBytes();
+    const QColor idle = page()->SG_Speicher->palette().color(QPalette::Base);
+    bool looked = false;
+    h.dialogs.answers = {true};  // discard "Vorher": the read replaces it
+    readWith(11, [&] {
+        looked = true;
+        EXPECT_FALSE(page()->model()->flags(page()->cellIndex(1, 2)) & Qt::ItemIsEditable);
+        EXPECT_NE(page()->SG_Speicher->palette().color(QPalette::Base), idle) << "read-only, and it shows";
+        const Bytes during = storeBytes();
+        edit(1, 2, QStringLiteral("X"));
+        page()->undoStack()->undo();
+        EXPECT_FALSE(page()->findChild<QAction*>(QStringLiteral("A_Undo"))->isEnabled());
+        EXPECT_FALSE(page()->findChild<QAction*>(QStringLiteral("A_Paste"))->isEnabled());
+        EXPECT_EQ(storeBytes(), during);
+    });
+    ASSERT_TRUE(looked);
     Bytes expected = concat(simRecords());
-    const std::string name = "X" + std::string(16, ' ');
-    std::copy(name.begin(), name.end(), expected.begin() + 256 + 18);
-    std::fill_n(expected.begin() + 10 * 256, 256, 0);  // slot 11 never came
-    EXPECT_EQ(page()->slotStream().bytes(), expected);
+    std::copy_n(before.begin() + 10 * 256, 256, expected.begin() + 10 * 256);  // slot 11 never came
+    EXPECT_EQ(storeBytes(), expected);
+    EXPECT_EQ(page()->SG_Speicher->palette().color(QPalette::Base), idle);
+    EXPECT_TRUE(page()->model()->flags(page()->cellIndex(1, 2)) & Qt::ItemIsEditable);
     EXPECT_EQ(page()->L_SBytes->text(), QStringLiteral("16128  OK!"));
 }
 
@@ -293,10 +418,10 @@ TEST_P(SlotsPageBadFile, IsRefusedAndChangesNothing)
     EXPECT_TRUE(h.dialogs.shown[0].contains(QDir::toNativeSeparators(file))) << h.dialogs.shown[0].toStdString();
     EXPECT_TRUE(h.dialogs.shown[0].contains(QString::fromLatin1(GetParam().mentions)))
         << h.dialogs.shown[0].toStdString();
-    EXPECT_EQ(page()->slotStream().size(), 0u);
+    EXPECT_TRUE(page()->store().empty());
     EXPECT_EQ(source(), QStringLiteral("keine"));
     EXPECT_FALSE(page()->B_Speichern->isEnabled());
-    EXPECT_TRUE(page()->cell(2, 1)->text().isEmpty());
+    EXPECT_TRUE(page()->cellText(2, 1).isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, SlotsPageBadFile,
@@ -318,18 +443,42 @@ TEST_F(SlotsPageTest, ALongerFileLoadsAndSavesWhole)
     longer.resize(16128 + 300, 0x5A);
     writeFile(path("long.Mem"), longer);
     open(path("long.Mem"));
-    EXPECT_EQ(page()->cell(1, 1)->text(), QStringLiteral("Tower EDDF"));
-    EXPECT_FALSE(page()->cell(1, 63)->text().isEmpty());
+    EXPECT_EQ(page()->cellText(1, 1), QStringLiteral("Tower EDDF"));
+    EXPECT_FALSE(page()->cellText(1, 63).isEmpty());
     save(path("again.Mem"));
     EXPECT_EQ(readFile(path("again.Mem")), longer);
 }
 
-TEST_F(SlotsPageTest, SavingAnEmptyStoreWritesAnEmptyFile)
+// A memory file cannot say which slots are missing: a zero record in it would later be
+// written over a healthy slot. The slots that are here go to a CSV file instead.
+TEST_F(SlotsPageTest, SlotsThatAreNotAllHereAreNotSavedAsAMemoryFile)
 {
-    writeFile(path("empty.Mem"), Bytes(10, 1));
-    save(path("empty.Mem"));
-    EXPECT_TRUE(QFile::exists(path("empty.Mem")));
-    EXPECT_EQ(readFile(path("empty.Mem")), Bytes{});
+    h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = 5; });
+    page()->B_LadenClick();
+    edit(1, 6, QStringLiteral("Bearbeitet"));
+    ASSERT_TRUE(w().isWindowModified());
+    writeFile(path("old.Mem"), Bytes(16128, 0x11));
+    save(path("old.Mem"));
+    ASSERT_EQ(h.dialogs.shown.size(), 1);
+    EXPECT_TRUE(h.dialogs.shown[0].contains(QStringLiteral("(5)"))) << h.dialogs.shown[0].toStdString();
+    EXPECT_TRUE(h.dialogs.shown[0].contains(QStringLiteral("CSV"))) << h.dialogs.shown[0].toStdString();
+    EXPECT_EQ(readFile(path("old.Mem")), Bytes(16128, 0x11));
+    EXPECT_TRUE(w().isWindowModified()) << "nothing was saved";
+
+    save(path("here.csv"));
+    EXPECT_FALSE(w().isWindowModified());
+    const Bytes text = readFile(path("here.csv"));
+    const dz::CsvSlots table = dz::csvToSlots(std::string(text.begin(), text.end()));
+    ASSERT_FALSE(table.error);
+    ASSERT_EQ(table.entries.size(), 62u);
+    EXPECT_TRUE(std::none_of(table.entries.begin(), table.entries.end(), [](const auto& e) { return e.slot == 5; }));
+
+    // The page holds slot 5 no more than the file does: a write leaves it alone.
+    h.sim.with([](dzsim::SimState& s) { s.memory.missingSlot = -1; });
+    const auto before = simRecords();
+    page()->B_SpeichernClick();
+    EXPECT_EQ(requests(0x11), 62u);
+    EXPECT_EQ(simRecords()[4], before[4]);
 }
 
 TEST_F(SlotsPageTest, ASaveThatCannotBeMadeSaysSo)
@@ -389,22 +538,22 @@ TEST_P(SlotsPageEdit, StoresWhatTheCellShows)
 {
     writeFile(path("seed.Mem"), seed());
     open(path("seed.Mem"));
-    ASSERT_EQ(page()->cell(1, 3)->text(), QStringLiteral("ATIS Frankfurt"));
+    ASSERT_EQ(page()->cellText(1, 3), QStringLiteral("ATIS Frankfurt"));
     edit(GetParam().column, 3, QString::fromUtf8(GetParam().typed));
-    EXPECT_EQ(page()->cell(GetParam().column, 3)->text(), QString::fromUtf8(GetParam().cell));
+    EXPECT_EQ(page()->cellText(GetParam().column, 3), QString::fromUtf8(GetParam().cell));
     Bytes expected = seed();
     if (GetParam().at >= 0) {
         const std::string b = GetParam().bytes;
         std::copy(b.begin(), b.end(), expected.begin() + 2 * 256 + GetParam().at);
     }
-    EXPECT_EQ(page()->slotStream().bytes(), expected);
+    EXPECT_EQ(storeBytes(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cells, SlotsPageEdit,
     testing::Values(EditCase{"ThreeLetters", 1, "Abc", "Abc              ", 18, "Abc              "},
                     EditCase{"TwentyLetters", 1, "ABCDEFGHIJKLMNOPQRST", "ABCDEFGHIJKLMNOPQ", 18, "ABCDEFGHIJKLMNOPQ"},
-                    EditCase{"Untouched", 1, "ATIS Frankfurt", "ATIS Frankfurt   ", 18, "ATIS Frankfurt   "},
+                    EditCase{"Untouched", 1, "ATIS Frankfurt", "ATIS Frankfurt", -1, ""},
                     EditCase{"Emptied", 1, "", "ATIS Frankfurt", -1, ""},
                     EditCase{"Umlaut", 1, "M\u00FChle \u20AC", "M\u00FChle \u20AC          ", 18,
                              "M\xFChle \x80          "},
@@ -418,9 +567,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(SlotsPageTest, OnlyNameAndNumberCellsTakeTyping)
 {
-    QTableWidget* g = page()->SG_Speicher;
+    QTableView* g = page()->SG_Speicher;
     for (int column = 1; column <= 11; ++column) {
-        g->setCurrentCell(0, column - 1);
+        setCurrentCell(g, 0, column - 1);
         const bool editable = g->editTriggers() != QAbstractItemView::NoEditTriggers;
         EXPECT_EQ(editable, column == 1 || column == 11) << "column " << column;
         EXPECT_EQ(page()->EditCol, column);
@@ -432,12 +581,12 @@ TEST_F(SlotsPageTest, OnlyNameAndNumberCellsTakeTyping)
     w().activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w()));
     g->setFocus();
-    g->setCurrentCell(2, 1);
+    setCurrentCell(g, 2, 1);
     QTest::keyClick(g, Qt::Key_F2);
     QTest::keyClicks(g, QStringLiteral("999"));
-    g->setCurrentCell(2, 0);
-    EXPECT_EQ(page()->cell(2, 3)->text(), QStringLiteral("00.118.125,0"));
-    EXPECT_EQ(page()->slotStream().bytes(), seed());
+    setCurrentCell(g, 2, 0);
+    EXPECT_EQ(page()->cellText(2, 3), QStringLiteral("00.118.125,0"));
+    EXPECT_EQ(storeBytes(), seed());
 }
 
 class SlotsPageTyping : public SlotsPageTest {
@@ -450,9 +599,9 @@ protected:
         w().show();
         w().activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w()));
-        QTableWidget* g = page()->SG_Speicher;
+        QTableView* g = page()->SG_Speicher;
         g->setFocus();
-        g->setCurrentCell(2, 0);
+        setCurrentCell(g, 2, 0);
         QTest::keyClick(g, Qt::Key_F2);
         auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
         EXPECT_NE(editor, nullptr);
@@ -462,7 +611,7 @@ protected:
         }
         return editor;
     }
-    std::string storedName() { return page()->slotStream().record(3).name(); }
+    std::string storedName() { return page()->store().record(3).name(); }
 };
 
 TEST_F(SlotsPageTyping, LeavingTheGridStoresTheTypedName)
@@ -470,7 +619,7 @@ TEST_F(SlotsPageTyping, LeavingTheGridStoresTheTypedName)
     ASSERT_NE(typeName(QStringLiteral("Neu")), nullptr);
     page()->LB_Speicher->setFocus();
     EXPECT_EQ(storedName(), "Neu" + std::string(14, ' '));
-    EXPECT_EQ(page()->cell(1, 3)->text(), QStringLiteral("Neu              "));
+    EXPECT_EQ(page()->cellText(1, 3), QStringLiteral("Neu              "));
 }
 
 TEST_F(SlotsPageTyping, SavingFromTheMenuWhileTypingSavesTheTypedName)
