@@ -157,6 +157,7 @@ void TFMain::buildPages(QWidget* client)
     connect(TS_Download, &UpdatePage::pageSwitchingAllowed, PC_main, &QWidget::setEnabled);
     // Queued: the spectrum page's loop then runs from the event loop, not inside the tab bar's click.
     connect(PC_main, &QTabWidget::currentChanged, this, &TFMain::PC_mainChange, Qt::QueuedConnection);
+    connect(PC_main, &QTabWidget::currentChanged, this, &TFMain::updateFileMenu);
 }
 
 void TFMain::resizeEvent(QResizeEvent* event)
@@ -165,8 +166,20 @@ void TFMain::resizeEvent(QResizeEvent* event)
     Bevel1->setGeometry(0, 0, std::max(1018, centralWidget()->width()), 1);
 }
 
+void TFMain::updateFileMenu()
+{
+    // The slots take no file while a transfer reads or writes them.
+    const LinkOperation held = m_link.operation();
+    const bool slotsBusy =
+        held == LinkOperation::SlotRead || held == LinkOperation::SlotWrite || held == LinkOperation::SlotClear;
+    const bool allowed = !(slotsBusy && PC_main->currentWidget() == TS_Speicher);
+    MI_Oeffnen->setEnabled(allowed);
+    MI_Speichern->setEnabled(allowed);
+}
+
 void TFMain::onLinkOperation(LinkOperation operation)
 {
+    updateFileMenu();
     const bool free = operation == LinkOperation::None;
     MI_WLAN->setEnabled(free);
     for (Page* page :

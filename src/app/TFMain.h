@@ -93,6 +93,7 @@ private:
     void buildPages(QWidget* client);
     Page* currentPage() const;
     void onLinkOperation(LinkOperation operation);
+    void updateFileMenu();
 
     AppConfig m_config;
     Dialogs& m_dialogs;

@@ -147,7 +147,7 @@ std::optional<QString> readSlotTable(const QString& path, SlotTable& table)
     }
     ReadSlotTable read = readSlotTable(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
     if (read.error) {
-        return notLoaded(path, QString::fromStdString(describe(*read.error)) + QLatin1Char('.'));
+        return tableRefused(path, *read.error);
     }
     table = std::move(read.table);
     return std::nullopt;
@@ -155,7 +155,8 @@ std::optional<QString> readSlotTable(const QString& path, SlotTable& table)
 
 QString tableRefused(const QString& path, const CsvError& error)
 {
-    return notLoaded(path, QString::fromStdString(describe(error)) + QLatin1Char('.'));
+    return QStringLiteral("Cannot use the table %1: %2.\nThe memory slots were left as they were.")
+        .arg(shown(path), QString::fromStdString(describe(error)));
 }
 
 }  // namespace dz

@@ -125,6 +125,11 @@ QString slotOutcomeLine(const SlotOutcome& o)
         case SlotOutcome::Kind::Done:
             return o.task == SlotTask::Clear ? QStringLiteral("KAV72 cleared and verified")
                                              : QStringLiteral("Written to KAV72 and verified");
+        case SlotOutcome::Kind::Stopped:
+            return o.written.empty()
+                       ? QStringLiteral("Stopped: nothing written")
+                       : QStringLiteral("Stopped: KAV72 partly %1")
+                             .arg(o.task == SlotTask::Clear ? QStringLiteral("cleared") : QStringLiteral("written"));
         case SlotOutcome::Kind::Differs:
             return QStringLiteral("Verify failed");
         default:
@@ -135,6 +140,18 @@ QString slotOutcomeLine(const SlotOutcome& o)
 QString slotBackupLine(const QString& path)
 {
     return QStringLiteral("The slots as they were before: %1").arg(QDir::toNativeSeparators(path));
+}
+
+QString slotCloseQuestion(SlotTask task)
+{
+    const bool clearing = task == SlotTask::Clear;
+    return QStringLiteral(
+               "%1\n\nYes: let it finish, then close.\nNo: stop after the slot in hand, then close. KAV72 then "
+               "holds %2 in the slots done so far and its old records in the others.\n\nEither way the slots "
+               "done and the backup of the old ones are named before the window closes.")
+        .arg(clearing ? QStringLiteral("The memory slots in KAV72 are being cleared.")
+                      : QStringLiteral("The memory slots are being written to KAV72."),
+             clearing ? QStringLiteral("zeros") : QStringLiteral("the new records"));
 }
 
 QString slotBadBlockMessage()

@@ -29,6 +29,9 @@ QString slotOutcomeMessage(const SlotOutcome& outcome);
 // The line that names the backup.
 QString slotBackupLine(const QString& path);
 
+// Asked when the window is closed while a write or a clear runs: Yes lets it finish.
+QString slotCloseQuestion(SlotTask task);
+
 // A slot block of a length or number no block has.
 QString slotBadBlockMessage();
 

@@ -311,14 +311,7 @@ void SlotsPage::showOutcome(const SlotOutcome& outcome, bool boxed)
 
 QString SlotsPage::closeQuestion() const
 {
-    const bool clearing = m_transfer.task() == SlotTask::Clear;
-    return QStringLiteral(
-               "%1\n\nLet it finish, then close? (Yes)\n\nOr stop after the slot in flight and close? (No) "
-               "KAV72 then holds %2 in the slots done so far and its old records in the others; the slots "
-               "done and the backup of the old ones are named before the program closes.")
-        .arg(clearing ? QStringLiteral("The memory slots in KAV72 are being cleared.")
-                      : QStringLiteral("The memory slots are being written to KAV72."),
-             clearing ? QStringLiteral("zeros") : QStringLiteral("the new records"));
+    return slotCloseQuestion(m_transfer.task());
 }
 
 void SlotsPage::setTransferRunning(bool running)
@@ -496,6 +489,9 @@ void SlotsPage::pasteSlots()
 
 void SlotsPage::fileOpen()
 {
+    if (m_transfer.running()) {
+        return;
+    }
     // The menu takes no focus from the grid: a name still being typed is a change to keep or discard.
     finishEditing();
     m_ctx.OD_App.DefaultExt = QStringLiteral("*.Mem");
@@ -542,6 +538,9 @@ void SlotsPage::importCsv(const QString& path)
 
 void SlotsPage::fileSave()
 {
+    if (m_transfer.running()) {
+        return;
+    }
     // The menu takes no focus from the grid: a name still being typed goes into the file too.
     finishEditing();
     m_ctx.SD_Datei.DefaultExt = QStringLiteral("*.Mem");

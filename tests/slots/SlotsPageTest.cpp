@@ -385,6 +385,8 @@ TEST_F(SlotsPageTest, TheGridTakesNoChangeWhileATransferRuns)
         page()->undoStack()->undo();
         EXPECT_FALSE(page()->findChild<QAction*>(QStringLiteral("A_Undo"))->isEnabled());
         EXPECT_FALSE(page()->findChild<QAction*>(QStringLiteral("A_Paste"))->isEnabled());
+        EXPECT_FALSE(w().MI_Oeffnen->isEnabled()) << "no file replaces the slots under a read";
+        w().MI_OeffnenClick();
         EXPECT_EQ(storeBytes(), during);
     });
     ASSERT_TRUE(looked);
@@ -393,6 +395,7 @@ TEST_F(SlotsPageTest, TheGridTakesNoChangeWhileATransferRuns)
     EXPECT_EQ(storeBytes(), expected);
     EXPECT_EQ(page()->SG_Speicher->palette().color(QPalette::Base), idle);
     EXPECT_TRUE(page()->model()->flags(page()->cellIndex(1, 2)) & Qt::ItemIsEditable);
+    EXPECT_TRUE(w().MI_Oeffnen->isEnabled());
     EXPECT_EQ(page()->L_SBytes->text(), QStringLiteral("16128  OK!"));
 }
 
