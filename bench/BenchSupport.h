@@ -9,28 +9,19 @@
 
 #include <QString>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
 #include <sched.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
-#include <ctime>
 
 #include "BenchTable.h"
 #include "app/Dialogs.h"
+#include "platform/Clock.h"
+#include "platform/Socket.h"
 
 namespace dzbench {
 
-inline double threadCpuMs()
-{
-    timespec t{};
-    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
+using dz::threadCpuMs;
 
 inline void keepToOneCpu()
 {
@@ -78,28 +69,29 @@ public:
     std::optional<QColor> chooseColor(const QColor&) override { return std::nullopt; }
 };
 
-// A blocking loopback client with Nagle off; -1 when the receiver cannot be reached.
-inline int connectTo(uint16_t port)
+// A blocking loopback client with Nagle off; kNoSocket when the receiver cannot be reached.
+inline dz::net::Handle connectTo(uint16_t port)
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(port);
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-        ::close(fd);
-        return -1;
+    const dz::net::Handle socket = dz::net::openTcp(false);
+    dz::net::setNoDelay(socket);
+    if (dz::net::connect(socket, dz::net::Address{dz::net::kLoopback, port}) != 0) {
+        dz::net::close(socket);
+        return dz::net::kNoSocket;
     }
-    return fd;
+    return socket;
+}
+
+// Sends all of `n` bytes in one call, as a bare client does.
+inline bool sendAll(dz::net::Handle socket, const void* data, std::size_t n)
+{
+    return dz::net::send(socket, data, n, false) == static_cast<long>(n);
 }
 
 // Reads exactly `n` bytes.
-inline bool readExactly(int fd, uint8_t* into, std::size_t n)
+inline bool readExactly(dz::net::Handle socket, uint8_t* into, std::size_t n)
 {
     for (std::size_t got = 0; got < n;) {
-        const ssize_t r = ::recv(fd, into + got, n - got, 0);
+        const long r = dz::net::receive(socket, into + got, n - got, false);
         if (r <= 0) {
             return false;
         }

@@ -62,7 +62,7 @@ Figures program(dzsim::SimReceiver& sim)
     return f;
 }
 
-bool readFrame(int fd, std::vector<uint8_t>& frame)
+bool readFrame(dz::net::Handle fd, std::vector<uint8_t>& frame)
 {
     uint8_t head[4];
     if (!dzbench::readExactly(fd, head, sizeof head)) {
@@ -80,8 +80,8 @@ bool readFrame(int fd, std::vector<uint8_t>& frame)
 Figures floor(dzsim::SimReceiver& sim)
 {
     Figures f;
-    const int fd = dzbench::connectTo(sim.port());
-    if (fd < 0) {
+    const dz::net::Handle fd = dzbench::connectTo(sim.port());
+    if (fd == dz::net::kNoSocket) {
         return f;
     }
     const uint8_t request[] = {0x08, 0x00, 0x00, 0x00, 0x00, 0x20, 0x03, 0xE0, 0x01, 0x00};
@@ -90,15 +90,15 @@ Figures floor(dzsim::SimReceiver& sim)
     QElapsedTimer wall;
     wall.start();
     const double cpu = threadCpuMs();
-    bool ok = ::send(fd, request, sizeof request, 0) == sizeof request && readFrame(fd, frame) && frame.size() == 4;
+    bool ok = dzbench::sendAll(fd, request, sizeof request) && readFrame(fd, frame) && frame.size() == 4;
     for (int column = 0; ok && column < 800; ++column) {
-        ok = ::send(fd, &ack, 1, 0) == 1 && readFrame(fd, frame) && frame.size() == 484 &&
+        ok = dzbench::sendAll(fd, &ack, 1) && readFrame(fd, frame) && frame.size() == 484 &&
              (frame[0] | (frame[1] << 8)) == column;
     }
     f.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
     f.cpuMs = threadCpuMs() - cpu;
     f.ok = ok;
-    ::close(fd);
+    dz::net::close(fd);
     return f;
 }
 

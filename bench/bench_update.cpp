@@ -67,7 +67,7 @@ Figures program(dzsim::SimReceiver& sim, dz::UpdateTarget target, const QString&
     return f;
 }
 
-bool readFrame(int fd, uint8_t* code)
+bool readFrame(dz::net::Handle fd, uint8_t* code)
 {
     uint8_t frame[8];
     if (!dzbench::readExactly(fd, frame, sizeof frame)) {
@@ -81,8 +81,8 @@ bool readFrame(int fd, uint8_t* code)
 Figures floor(dzsim::SimReceiver& sim, dz::UpdateTarget target)
 {
     Figures f;
-    const int fd = dzbench::connectTo(sim.port());
-    if (fd < 0) {
+    const dz::net::Handle fd = dzbench::connectTo(sim.port());
+    if (fd == dz::net::kNoSocket) {
         return f;
     }
     dz::UpdateEncoder encoder(target, content(), dz::makeNameField("BENCH.KPF"));
@@ -91,17 +91,16 @@ Figures floor(dzsim::SimReceiver& sim, dz::UpdateTarget target)
     const double cpu = threadCpuMs();
     const auto start = dz::BuildStartRequest(target, kFileSize);
     uint8_t code = 0;
-    bool ok = ::send(fd, start.data(), start.size(), 0) == 5 && readFrame(fd, &code) && code == 90 &&
+    bool ok = dzbench::sendAll(fd, start.data(), start.size()) && readFrame(fd, &code) && code == 90 &&
               readFrame(fd, &code) && code == 0;
     while (ok && !encoder.complete()) {
         const auto block = encoder.BuildNextBlock();
-        ok = ::send(fd, block.bytes.data(), block.bytes.size(), 0) == static_cast<ssize_t>(block.bytes.size()) &&
-             readFrame(fd, &code) && code == 0;
+        ok = dzbench::sendAll(fd, block.bytes.data(), block.bytes.size()) && readFrame(fd, &code) && code == 0;
     }
     f.wallMs = static_cast<double>(wall.nsecsElapsed()) / 1e6;
     f.cpuMs = threadCpuMs() - cpu;
     f.ok = ok;
-    ::close(fd);
+    dz::net::close(fd);
     return f;
 }
 

@@ -1,20 +1,12 @@
 #include "SimReceiver.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 
 #include <algorithm>
 
 namespace dzsim {
+
+namespace net = dz::net;
 
 namespace {
 
@@ -24,13 +16,10 @@ int64_t nowUs()
     return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-bool loopbackAddress(const std::string& host, in_addr* address)
+bool loopbackAddress(const std::string& host, net::Address* address)
 {
     const std::string numeric = host == "localhost" ? "127.0.0.1" : host;
-    if (::inet_pton(AF_INET, numeric.c_str(), address) != 1) {
-        return false;
-    }
-    return (ntohl(address->s_addr) >> 24) == 127;
+    return net::parseIpv4(numeric, address) && (address->ip >> 24) == 127;
 }
 
 }  // namespace
@@ -44,36 +33,28 @@ SimReceiver::~SimReceiver()
 
 bool SimReceiver::start(const std::string& host, uint16_t port)
 {
-    in_addr address{};
+    net::Address address;
     if (!loopbackAddress(host, &address)) {
         m_error = "the simulated receiver listens on loopback addresses only (127.0.0.0/8), not on " + host;
         return false;
     }
-    m_listenFd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (m_listenFd < 0) {
-        m_error = std::strerror(errno);
+    address.port = port;
+    m_listener = net::openTcp(true);
+    if (m_listener == net::kNoSocket) {
+        m_error = net::errorText(net::lastError());
         return false;
     }
-    const int one = 1;
-    ::setsockopt(m_listenFd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in bound{};
-    bound.sin_family = AF_INET;
-    bound.sin_addr = address;
-    bound.sin_port = htons(port);
-    if (::bind(m_listenFd, reinterpret_cast<const sockaddr*>(&bound), sizeof bound) != 0 ||
-        ::listen(m_listenFd, 8) != 0) {
-        m_error = std::string("cannot listen on ") + host + ":" + std::to_string(port) + ": " + std::strerror(errno);
-        ::close(m_listenFd);
-        m_listenFd = -1;
+    net::setReuseAddress(m_listener);
+    if (!net::bind(m_listener, address) || !net::listen(m_listener, 8)) {
+        m_error = "cannot listen on " + host + ":" + std::to_string(port) + ": " + net::errorText(net::lastError());
+        net::close(m_listener);
+        m_listener = net::kNoSocket;
         return false;
     }
-    socklen_t length = sizeof bound;
-    ::getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&bound), &length);
-    m_port = ntohs(bound.sin_port);
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &bound.sin_addr, text, sizeof text);
-    m_host = text;
-    m_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    net::localAddress(m_listener, &address);
+    m_port = address.port;
+    m_host = net::ipv4Text(address);
+    m_waker = std::make_unique<net::Waker>();
     m_stop = false;
     m_thread = std::thread([this] { run(); });
     return true;
@@ -85,16 +66,15 @@ void SimReceiver::stop()
         return;
     }
     m_stop = true;
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+    m_waker->wake();
     m_thread.join();
     for (auto& c : m_connections) {
         closeConnection(c);
     }
     m_connections.clear();
-    ::close(m_listenFd);
-    ::close(m_wakeFd);
-    m_listenFd = m_wakeFd = -1;
+    net::close(m_listener);
+    m_listener = net::kNoSocket;
+    m_waker.reset();
 }
 
 void SimReceiver::setFaults(const Faults& faults)
@@ -114,52 +94,50 @@ Stats SimReceiver::stats()
 void SimReceiver::dropConnections()
 {
     m_dropAll = true;
-    const uint64_t one = 1;
-    [[maybe_unused]] const auto written = ::write(m_wakeFd, &one, sizeof one);
+    m_waker->wake();
 }
 
 void SimReceiver::run()
 {
-    std::vector<pollfd> fds;
+    std::vector<net::PollEntry> fds;
     while (!m_stop) {
         fds.clear();
-        fds.push_back({m_wakeFd, POLLIN, 0});
-        fds.push_back({m_listenFd, POLLIN, 0});
+        fds.push_back({m_waker->handle(), net::kReadable, 0});
+        fds.push_back({m_listener, net::kReadable, 0});
         const int64_t now = nowUs();
         for (auto& c : m_connections) {
-            short events = POLLIN;
+            short events = net::kReadable;
             if (!c.output.empty() && c.output.front().dueUs <= now) {
-                events |= POLLOUT;
+                events |= net::kWritable;
             }
-            fds.push_back({c.fd, events, 0});
+            fds.push_back({c.socket, events, 0});
         }
         const std::size_t polled = m_connections.size();  // accept() below may add more
-        ::poll(fds.data(), fds.size(), nextTimeoutMs(now));
-        if (fds[0].revents & POLLIN) {
-            uint64_t count = 0;
-            [[maybe_unused]] const auto got = ::read(m_wakeFd, &count, sizeof count);
+        net::poll(fds.data(), fds.size(), nextTimeoutMs(now));
+        if (fds[0].revents & net::kReadable) {
+            m_waker->drain();
             if (m_dropAll.exchange(false)) {
                 for (auto& c : m_connections) {
                     closeConnection(c);
                 }
             }
         }
-        if (fds[1].revents & POLLIN) {
+        if (fds[1].revents & net::kReadable) {
             accept();
         }
         for (std::size_t i = 0; i < polled; ++i) {
             Connection& c = m_connections[i];
-            if (c.fd >= 0 && (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR))) {
+            if (c.socket != net::kNoSocket && (fds[i + 2].revents & (net::kReadable | net::kHungUp | net::kFailed))) {
                 readFrom(c);
             }
         }
         const int64_t after = nowUs();
         for (auto& c : m_connections) {
-            if (c.fd >= 0) {
+            if (c.socket != net::kNoSocket) {
                 flush(c, after);
             }
         }
-        std::erase_if(m_connections, [](const Connection& c) { return c.fd < 0; });
+        std::erase_if(m_connections, [](const Connection& c) { return c.socket == net::kNoSocket; });
     }
 }
 
@@ -180,14 +158,12 @@ int SimReceiver::nextTimeoutMs(int64_t now) const
 void SimReceiver::accept()
 {
     for (;;) {
-        const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-        if (fd < 0) {
+        const net::Handle socket = net::accept(m_listener);
+        if (socket == net::kNoSocket) {
             return;
         }
-        const int one = 1;
-        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         Connection c;
-        c.fd = fd;
+        c.socket = socket;
         m_connections.push_back(std::move(c));
         std::lock_guard<std::mutex> lock(m_mutex);
         ++m_state.stats.connections;
@@ -198,15 +174,15 @@ void SimReceiver::readFrom(Connection& c)
 {
     uint8_t chunk[4096];
     for (;;) {
-        const ssize_t n = ::recv(c.fd, chunk, sizeof chunk, MSG_DONTWAIT);
+        const long n = net::receive(c.socket, chunk, sizeof chunk, true);
         if (n > 0) {
             c.input.insert(c.input.end(), chunk, chunk + n);
             continue;
         }
-        if (n < 0 && errno == EINTR) {
+        if (n < 0 && net::interrupted(net::lastError())) {
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        if (n < 0 && net::wouldBlock(net::lastError())) {
             break;
         }
         serve(c);  // whatever came before the close still counts
@@ -350,15 +326,15 @@ void SimReceiver::flush(Connection& c, int64_t now)
             return;
         }
         while (!p.bytes.empty()) {
-            const ssize_t n = ::send(c.fd, p.bytes.data(), p.bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+            const long n = net::send(c.socket, p.bytes.data(), p.bytes.size(), true);
             if (n > 0) {
                 p.bytes.erase(p.bytes.begin(), p.bytes.begin() + n);
                 continue;
             }
-            if (n < 0 && errno == EINTR) {
+            if (n < 0 && net::interrupted(net::lastError())) {
                 continue;
             }
-            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            if (n < 0 && net::wouldBlock(net::lastError())) {
                 return;  // the rest goes when the socket can take it
             }
             closeConnection(c);
@@ -370,9 +346,9 @@ void SimReceiver::flush(Connection& c, int64_t now)
 
 void SimReceiver::closeConnection(Connection& c)
 {
-    if (c.fd >= 0) {
-        ::close(c.fd);
-        c.fd = -1;
+    if (c.socket != net::kNoSocket) {
+        net::close(c.socket);
+        c.socket = net::kNoSocket;
     }
     c.output.clear();
     c.input.clear();

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <string>
@@ -20,6 +21,7 @@
 #include "SlotsJob.h"
 #include "SyncJob.h"
 #include "UpdateJob.h"
+#include "platform/Socket.h"
 
 namespace dzsim {
 
@@ -85,7 +87,7 @@ private:
         bool close = false;
     };
     struct Connection {
-        int fd = -1;
+        dz::net::Handle socket = dz::net::kNoSocket;
         Bytes input;
         std::deque<Pending> output;  // in order of dueUs; taken from the front, so not a vector
         int64_t lastDueUs = 0;
@@ -105,8 +107,8 @@ private:
     std::mutex m_mutex;
     SimState m_state;
     std::vector<Connection> m_connections;
-    int m_listenFd = -1;
-    int m_wakeFd = -1;
+    dz::net::Handle m_listener = dz::net::kNoSocket;
+    std::unique_ptr<dz::net::Waker> m_waker;
     std::atomic<bool> m_stop{false};
     std::atomic<bool> m_dropAll{false};
     std::thread m_thread;

@@ -1,6 +1,7 @@
 #include "UpdateJob.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace dzsim {
 
@@ -41,6 +42,18 @@ void UpdateJob::take(const uint8_t* bytes, std::size_t n)
     }
     const std::size_t room = declaredSize - data.size();
     data.insert(data.end(), bytes, bytes + std::min(n, room));
+    if (complete()) {
+        keep();
+    }
+}
+
+// For a look from outside the simulator's process: what came, byte for byte.
+void UpdateJob::keep() const
+{
+    if (!keepFile.empty()) {
+        std::ofstream(keepFile, std::ios::binary)
+            .write(reinterpret_cast<const char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    }
 }
 
 void UpdateJob::answer(Replies& replies)

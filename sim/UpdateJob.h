@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "Job.h"
 
@@ -27,6 +28,7 @@ public:
     int busyEvery = 0;         // every Nth request after the start is first answered 85
     int busyRepeats = 1;       // how many 85s before the real answer
     int busyGapMs = 5;         // between them
+    std::string keepFile;      // where a transfer's file goes once it is complete (empty: nowhere)
 
     // What has arrived in the current (or last) transfer
     Target target = Target::None;
@@ -46,6 +48,7 @@ private:
     void checkSequence(uint8_t byte);
     void take(const uint8_t* bytes, std::size_t n);
     void answer(Replies& replies);
+    void keep() const;
 
     int64_t m_sequence = 1;  // the count the next record or block must carry
 };

@@ -1,7 +1,10 @@
 // dizuro-sim: the simulated receiver as a program of its own.
 //   dizuro-sim --listen 127.0.0.1:55555 --mode factory --split
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "SimReceiver.h"
@@ -101,6 +105,11 @@ std::vector<Option> options()
              const bool ok = toInt(v, &code) && code < 256;
              s.update.startAnswer = static_cast<uint8_t>(code);
              return ok;
+         }},
+        {"--keep-update", "FILE", "write the file of an update to FILE once all of it has come",
+         [](std::string_view v, S& s) {
+             s.update.keepFile = std::string(v);
+             return !v.empty();
          }},
         {"--busy-every", "N", "answer every Nth update block with 85 (busy) before its 0",
          [](std::string_view v, S& s) { return toInt(v, &s.update.busyEvery); }},
@@ -213,7 +222,12 @@ int main(int argc, char** argv)
     std::signal(SIGINT, onSignal);
     std::signal(SIGTERM, onSignal);
     while (!g_stop) {
+#ifdef _WIN32
+        // No pause() there: Ctrl+C comes as SIGINT on a thread of the console's own.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+#else
         ::pause();
+#endif
     }
     sim.stop();
     const auto stats = sim.stats();

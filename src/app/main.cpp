@@ -18,13 +18,36 @@
 
 namespace {
 
+// Where X11 or Wayland show the window, Qt aborts without a display: that is told first, and
+// plainly. Windows always has its desktop.
 bool haveDisplay()
 {
+#ifdef Q_OS_WIN
+    return true;
+#else
     const auto set = [](const char* name) {
         const char* v = std::getenv(name);
         return v != nullptr && *v != '\0';
     };
     return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+#endif
+}
+
+// The arguments as the user typed them. They are read before the application object exists
+// (no display needs to be there for --help); on Windows the narrow argv is in the ANSI code
+// page, so there they come from the application object, which reads the wide command line.
+QStringList argumentsOf(int argc, char** argv)
+{
+#ifdef Q_OS_WIN
+    const QCoreApplication app(argc, argv);
+    return QCoreApplication::arguments();
+#else
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) {
+        arguments << QString::fromLocal8Bit(argv[i]);
+    }
+    return arguments;
+#endif
 }
 
 int failed(const QString& what)
@@ -38,11 +61,7 @@ int runWindow(const dz::CommandLine& options);
 
 int run(int argc, char** argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i) {
-        arguments << QString::fromLocal8Bit(argv[i]);
-    }
-    const dz::CommandLine options = dz::parseCommandLine(arguments);
+    const dz::CommandLine options = dz::parseCommandLine(argumentsOf(argc, argv));
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "dizuro-link: %s\n", qPrintable(options.error));
         return 2;

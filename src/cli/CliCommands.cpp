@@ -136,7 +136,7 @@ int Command::update()
     const QString suffix = QFileInfo(path).suffix();
     UpdateChoice choice;
     choice.fileChosen = true;
-    choice.firmwarePath = QFile::encodeName(path).toStdString();
+    choice.firmwarePath = std::filesystem::path(path.toStdU16String());
     choice.linkUp = true;  // the link is checked when it is opened, after the file
     const UpdateTarget target = m_request.target.value_or(
         suffix.compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0 ? UpdateTarget::Lan : UpdateTarget::Pocket);

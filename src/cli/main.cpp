@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 
-#include <unistd.h>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -11,18 +10,20 @@
 #include "SimReceiver.h"
 #include "cli/CliCommands.h"
 #include "cli/CliOptions.h"
+#include "platform/Console.h"
 
 namespace {
 
 void write(std::FILE* to, const QString& text)
 {
-    std::fputs(text.toLocal8Bit().constData(), to);
+    std::fputs(text.toUtf8().constData(), to);
     std::fflush(to);
 }
 
 int run(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    dz::useUtf8Console();
     QCoreApplication::setApplicationName(QStringLiteral("dizuro-cli"));
     QCoreApplication::setApplicationVersion(QStringLiteral(DIZURO_VERSION));
 
@@ -57,9 +58,9 @@ int run(int argc, char** argv)
     console.out = [](const QString& text) { write(stdout, text); };
     console.err = [](const QString& text) { write(stderr, text); };
     console.catchInterrupts = true;
-    console.progress = request.quiet             ? dz::Progress::Style::Silent
-                       : ::isatty(STDERR_FILENO) ? dz::Progress::Style::Bar
-                                                 : dz::Progress::Style::Lines;
+    console.progress = request.quiet            ? dz::Progress::Style::Silent
+                       : dz::isTerminal(stderr) ? dz::Progress::Style::Bar
+                                                : dz::Progress::Style::Lines;
     const int status = dz::runCliCommand(request, link, console);
     if (demo) {
         demo->stop();

@@ -1,62 +1,44 @@
 #include "link/AnsiText.h"
 
-#include <iconv.h>
-#include <cerrno>
+#include <array>
 
 namespace dz {
 
 namespace {
 
-class Converter {
-public:
-    Converter(const char* to, const char* from) : m_cd(::iconv_open(to, from)) {}
-    ~Converter()
-    {
-        if (m_cd != reinterpret_cast<iconv_t>(-1)) {
-            ::iconv_close(m_cd);
+// 0x80 ... 0x9F of Windows-1252; the rest of the code page is Latin-1, byte for code point.
+// 0 marks the five bytes the code page leaves undefined.
+constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+
+// The byte that stands for `code` in the code page, or -1.
+int byteOf(char32_t code)
+{
+    if (code < 0x80 || (code >= 0xA0 && code <= 0xFF)) {
+        return static_cast<int>(code);
+    }
+    for (std::size_t i = 0; i < kHighControls.size(); ++i) {
+        // An undefined byte stands for the C1 control of its value, as on Windows.
+        if (kHighControls[i] == code || (kHighControls[i] == 0 && code == 0x80 + i)) {
+            return static_cast<int>(0x80 + i);
         }
     }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    return -1;
+}
 
-    // Converts all of `in`; `stuck` is handed each input sequence iconv cannot take,
-    // writes what stands for it and returns how many bytes it took.
-    std::string run(std::string_view in, std::size_t (*stuck)(std::string_view rest, std::string& out))
-    {
-        std::string out;
-        if (m_cd == reinterpret_cast<iconv_t>(-1)) {
-            return out;
-        }
-        ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        char buffer[256];
-        std::size_t at = 0;
-        while (at < in.size()) {
-            char* src = const_cast<char*>(in.data() + at);
-            std::size_t srcLeft = in.size() - at;
-            char* dst = buffer;
-            std::size_t dstLeft = sizeof buffer;
-            const std::size_t r = ::iconv(m_cd, &src, &srcLeft, &dst, &dstLeft);
-            const int error = errno;
-            out.append(buffer, static_cast<std::size_t>(dst - buffer));
-            at = static_cast<std::size_t>(src - in.data());
-            if (r != static_cast<std::size_t>(-1)) {
-                break;
-            }
-            if (error == E2BIG) {
-                continue;
-            }
-            // EILSEQ or EINVAL: a sequence the target cannot hold, or a cut one.
-            at += stuck(in.substr(at), out);
-            ::iconv(m_cd, nullptr, nullptr, nullptr, nullptr);
-        }
-        return out;
+char32_t codeOf(unsigned char byte)
+{
+    if (byte >= 0x80 && byte < 0xA0 && kHighControls[byte - 0x80] != 0) {
+        return kHighControls[byte - 0x80];
     }
+    return byte;
+}
 
-private:
-    iconv_t m_cd;
-};
-
-std::size_t utf8SequenceLength(std::string_view s)
+// How many bytes a character that begins with `s[0]` takes as its lead byte says, cut
+// short at the first byte that does not continue it: what a bad sequence costs.
+std::size_t sequenceLength(std::string_view s)
 {
     const auto lead = static_cast<unsigned char>(s[0]);
     std::size_t n = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 1;
@@ -67,50 +49,81 @@ std::size_t utf8SequenceLength(std::string_view s)
     return i;
 }
 
-// The five bytes Windows-1252 leaves undefined; Windows maps them to the C1
-// controls of the same value, so a name holding one comes back unchanged.
-bool undefinedInCodePage(unsigned char byte)
+// The character at the start of `s` if it is well-formed UTF-8 (shortest form, no
+// surrogate, at most U+10FFFF), with its length; otherwise nothing.
+bool decode(std::string_view s, char32_t* code, std::size_t* length)
 {
-    return byte == 0x81 || byte == 0x8D || byte == 0x8F || byte == 0x90 || byte == 0x9D;
+    const std::size_t n = sequenceLength(s);
+    const auto lead = static_cast<unsigned char>(s[0]);
+    if (n == 1) {
+        *code = lead;
+        *length = 1;
+        return lead < 0x80;
+    }
+    const std::size_t expected = (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : 4;
+    if (n != expected) {
+        return false;
+    }
+    char32_t c = lead & (0x7F >> n);
+    for (std::size_t i = 1; i < n; ++i) {
+        c = (c << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+    }
+    constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+    if (c < kShortest[n] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+        return false;
+    }
+    *code = c;
+    *length = n;
+    return true;
 }
 
-std::size_t toAnsiStuck(std::string_view rest, std::string& out)
+void appendUtf8(char32_t c, std::string& out)
 {
-    const std::size_t n = utf8SequenceLength(rest);
-    const auto lead = static_cast<unsigned char>(rest[0]);
-    const auto next = n == 2 ? static_cast<unsigned char>(rest[1]) : 0;
-    if (lead == 0xC2 && undefinedInCodePage(next)) {
-        out += static_cast<char>(next);
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     } else {
-        out += '?';
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
     }
-    return n;
-}
-
-std::size_t fromAnsiStuck(std::string_view rest, std::string& out)
-{
-    const auto byte = static_cast<unsigned char>(rest[0]);
-    if (undefinedInCodePage(byte)) {
-        out += static_cast<char>(0xC2);
-        out += static_cast<char>(byte);
-    } else {
-        out += "\xEF\xBF\xBD";
-    }
-    return 1;
 }
 
 }  // namespace
 
 std::string toAnsi(std::string_view utf8)
 {
-    Converter c("WINDOWS-1252", "UTF-8");
-    return c.run(utf8, toAnsiStuck);
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        char32_t code = 0;
+        std::size_t length = 0;
+        if (decode(utf8.substr(at), &code, &length)) {
+            const int byte = byteOf(code);
+            // Tag characters (U+E0000 ... U+E007F) only annotate the text around them: dropped,
+            // as the C library's conversion has always dropped them.
+            if (code >> 7 != 0xE0000 >> 7) {
+                out += byte < 0 ? '?' : static_cast<char>(byte);
+            }
+            at += length;
+        } else {
+            out += '?';
+            at += sequenceLength(utf8.substr(at));
+        }
+    }
+    return out;
 }
 
 std::string fromAnsi(std::string_view ansi)
 {
-    Converter c("UTF-8", "WINDOWS-1252");
-    return c.run(ansi, fromAnsiStuck);
+    std::string out;
+    out.reserve(ansi.size() * 2);
+    for (const char byte : ansi) {
+        appendUtf8(codeOf(static_cast<unsigned char>(byte)), out);
+    }
+    return out;
 }
 
 }  // namespace dz

@@ -1,6 +1,7 @@
 #pragma once
 // Text in the receiver's single-byte code page, Windows-1252: the code page of the
-// Windows machines the receiver's owners used. Converted with the C library's iconv.
+// Windows machines the receiver's owners used. Converted by a table of its own, so that
+// every platform converts alike (Windows' C library has no iconv).
 
 #include <string>
 #include <string_view>

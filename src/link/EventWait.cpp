@@ -4,7 +4,7 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
-#include <ctime>
+#include "platform/Clock.h"
 
 namespace dz {
 
@@ -14,9 +14,7 @@ constexpr qint64 kPumpSpacingNs = 1000000;
 
 qint64 nowNs()
 {
-    timespec t{};
-    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
-    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    return CoarseClock::now().time_since_epoch().count();
 }
 
 qint64 g_lastPumpNs = 0;

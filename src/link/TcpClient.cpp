@@ -3,16 +3,7 @@
 #include <QDeadlineTimer>
 #include <QSocketNotifier>
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <algorithm>
-#include <cerrno>
 
 #include "link/EventWait.h"
 
@@ -26,65 +17,47 @@ constexpr int kSendStallMs = 5000;  // a send that cannot go on for this long ha
 // no longer than this.
 constexpr int kQuickWaitMs = 2;
 
-bool resolve(const Endpoint& endpoint, sockaddr_in* address)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(endpoint.host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return false;
-    }
-    *address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    address->sin_port = htons(endpoint.port);
-    ::freeaddrinfo(found);
-    return true;
-}
-
 // A non-blocking connect, with the event queue handled while it is under way.
-// Returns the connected socket, or -1 with the reason in `error`.
-int connectWithin(const Endpoint& endpoint, int timeoutMs, int* error)
+// Returns the connected socket, or kNoSocket with the reason in `error`.
+net::Handle connectWithin(const Endpoint& endpoint, int timeoutMs, int* error)
 {
-    sockaddr_in address{};
-    if (!resolve(endpoint, &address)) {
-        *error = EHOSTUNREACH;
-        return -1;
+    net::Address address;
+    if (!net::resolve(endpoint.host, endpoint.port, &address)) {
+        *error = net::unreachableError();
+        return net::kNoSocket;
     }
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-    if (fd < 0) {
-        *error = errno;
-        return -1;
+    const net::Handle socket = net::openTcp(true);
+    if (socket == net::kNoSocket) {
+        *error = net::lastError();
+        return net::kNoSocket;
     }
-    const int one = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        if (errno != EINPROGRESS) {
-            *error = errno;
-            ::close(fd);
-            return -1;
+    net::setNoDelay(socket);
+    if (const int started = net::connect(socket, address); started != 0) {
+        if (!net::inProgress(started)) {
+            *error = started;
+            net::close(socket);
+            return net::kNoSocket;
         }
         bool writable = false;
-        QSocketNotifier notifier(fd, QSocketNotifier::Write);
+        QSocketNotifier notifier(static_cast<qintptr>(socket), QSocketNotifier::Write);
         QObject::connect(&notifier, &QSocketNotifier::activated, &notifier, [&] {
             writable = true;
             notifier.setEnabled(false);
         });
         if (!pumpUntil([&] { return writable; }, timeoutMs)) {
             notifier.setEnabled(false);
-            *error = ETIMEDOUT;
-            ::close(fd);
-            return -1;
+            *error = net::timedOutError();
+            net::close(socket);
+            return net::kNoSocket;
         }
-        int result = 0;
-        socklen_t length = sizeof result;
-        if (::getsockopt(fd, SOL_SOCKET, SO_ERROR, &result, &length) != 0 || result != 0) {
-            *error = result != 0 ? result : errno;
-            ::close(fd);
-            return -1;
+        if (const int result = net::pendingError(socket); result != 0) {
+            *error = result;
+            net::close(socket);
+            return net::kNoSocket;
         }
     }
     *error = 0;
-    return fd;
+    return socket;
 }
 
 }  // namespace
@@ -99,27 +72,22 @@ TcpClient::~TcpClient()
 
 bool TcpClient::open()
 {
-    if (m_fd >= 0) {
+    if (connected()) {
         return true;
     }
     int error = 0;
-    const int fd = connectWithin(m_endpoint, m_connectTimeoutMs, &error);
-    if (fd < 0) {
-        return m_fd >= 0 || fail(error);
+    const net::Handle socket = connectWithin(m_endpoint, m_connectTimeoutMs, &error);
+    if (socket == net::kNoSocket) {
+        return connected() || fail(error);
     }
     // The connect handles events while it waits: an open() among them may have won.
-    if (m_fd >= 0) {
-        ::close(fd);
+    if (connected()) {
+        net::close(socket);
         return true;
     }
-    // Blocking, with a short receive time-out, for receiveSoon(); every other call on the
-    // socket says MSG_DONTWAIT.
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    const timeval quick{0, kQuickWaitMs * 1000};
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &quick, sizeof quick);
-    m_fd = fd;
-    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    net::prepareQuickReceive(socket, kQuickWaitMs);
+    m_socket = socket;
+    m_readNotifier = new QSocketNotifier(static_cast<qintptr>(m_socket), QSocketNotifier::Read, this);
     m_readNotifier->setEnabled(false);
     // Level-triggered: it fires once, then stays off until somebody waits again.
     connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
@@ -139,27 +107,28 @@ bool TcpClient::fail(int error)
 
 bool TcpClient::sendBuf(const uint8_t* data, int count)
 {
-    if (m_fd < 0) {
-        return fail(ENOTCONN);
+    if (!connected()) {
+        return fail(net::notConnectedError());
     }
     int sent = 0;
     while (sent < count) {
-        const ssize_t n = ::send(m_fd, data + sent, static_cast<size_t>(count - sent), MSG_NOSIGNAL | MSG_DONTWAIT);
+        const long n = net::send(m_socket, data + sent, static_cast<std::size_t>(count - sent), true);
         if (n > 0) {
             sent += static_cast<int>(n);
             continue;
         }
-        if (n < 0 && errno == EINTR) {
+        const int error = n < 0 ? net::lastError() : net::resetError();
+        if (net::interrupted(error)) {
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{m_fd, POLLOUT, 0};
-            if (::poll(&p, 1, kSendStallMs) > 0) {
+        if (net::wouldBlock(error)) {
+            net::PollEntry p{m_socket, net::kWritable, 0};
+            if (net::poll(&p, 1, kSendStallMs) > 0) {
                 continue;
             }
-            return fail(ETIMEDOUT);
+            return fail(net::timedOutError());
         }
-        return fail(n < 0 ? errno : EPIPE);
+        return fail(error);
     }
     return true;
 }
@@ -183,99 +152,115 @@ bool TcpClient::waitForData(int timeoutMs, const std::function<bool()>& giveUp, 
     const QDeadlineTimer deadline(timeoutMs, Qt::PreciseTimer);
     bool quick = quickWait;
     for (;;) {
-        if (m_fd < 0) {
+        if (!connected()) {
             return false;
         }
-        pollfd p{m_fd, POLLIN, 0};
-        const int ready = ::poll(&p, 1, quick ? std::min<int>(kQuickWaitMs, std::max(0, timeoutMs)) : 0);
+        net::PollEntry p{m_socket, net::kReadable, 0};
+        const int ready = net::poll(&p, 1, quick ? std::min<int>(kQuickWaitMs, std::max(0, timeoutMs)) : 0);
         quick = false;
         if (ready > 0) {
             // Readable: data, or the peer's close, which the read then reports.
             return true;
         }
-        if (ready < 0 && errno != EINTR) {
-            return fail(errno);
+        if (ready < 0 && !net::interrupted(net::lastError())) {
+            return fail(net::lastError());
         }
         if ((giveUp && giveUp()) || deadline.hasExpired()) {
             return false;
         }
         armReadNotifier();
-        const int fd = m_fd;
-        pumpUntil([&] { return m_readable || m_fd != fd || (giveUp && giveUp()); },
+        const net::Handle socket = m_socket;
+        pumpUntil([&] { return m_readable || m_socket != socket || (giveUp && giveUp()); },
                   static_cast<int>(deadline.remainingTime()));
-        if (m_fd == fd) {
+        if (m_socket == socket) {
             disarmReadNotifier();
         }
     }
 }
 
-int TcpClient::receive(uint8_t* buffer, int capacity, int flags)
+// What a read's result means for the caller: the count, 0 for nothing now (or nothing
+// within the quick wait), -1 for a failure or the peer's close, reported on the way.
+int TcpClient::received(long n)
 {
-    if (m_fd < 0) {
-        fail(ENOTCONN);
+    if (n > 0) {
+        return static_cast<int>(n);
+    }
+    const int error = n < 0 ? net::lastError() : net::resetError();
+    if (net::wouldBlock(error)) {
+        return 0;
+    }
+    fail(error);
+    return -1;
+}
+
+int TcpClient::receiveSoon(uint8_t* buffer, int capacity)
+{
+    if (!connected()) {
+        fail(net::notConnectedError());
         return -1;
     }
     if (capacity <= 0) {
         return 0;
     }
     for (;;) {
-        const ssize_t n = ::recv(m_fd, buffer, static_cast<size_t>(capacity), flags);
-        if (n > 0) {
-            return static_cast<int>(n);
-        }
-        if (n < 0 && errno == EINTR) {
+        const long n = net::receiveSoon(m_socket, buffer, static_cast<std::size_t>(capacity), kQuickWaitMs);
+        if (n < 0 && net::interrupted(net::lastError())) {
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return 0;  // nothing now, or nothing within the socket's receive time-out
-        }
-        fail(n == 0 ? ECONNRESET : errno);
-        return -1;
+        return received(n);
     }
-}
-
-int TcpClient::receiveSoon(uint8_t* buffer, int capacity)
-{
-    return receive(buffer, capacity, 0);
 }
 
 int TcpClient::receiveBuf(uint8_t* buffer, int capacity)
 {
-    return receive(buffer, capacity, MSG_DONTWAIT);
+    if (!connected()) {
+        fail(net::notConnectedError());
+        return -1;
+    }
+    if (capacity <= 0) {
+        return 0;
+    }
+    for (;;) {
+        const long n = net::receive(m_socket, buffer, static_cast<std::size_t>(capacity), true);
+        if (n < 0 && net::interrupted(net::lastError())) {
+            continue;
+        }
+        return received(n);
+    }
 }
 
 void TcpClient::discardPending()
 {
     uint8_t scrap[1024];
-    while (m_fd >= 0) {
-        const ssize_t n = ::recv(m_fd, scrap, sizeof scrap, MSG_DONTWAIT);
+    while (connected()) {
+        const long n = net::receive(m_socket, scrap, sizeof scrap, true);
         if (n > 0) {
             continue;
         }
-        if (n < 0 && errno == EINTR) {
+        const int error = n < 0 ? net::lastError() : net::resetError();
+        if (net::interrupted(error)) {
             continue;
         }
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return;
+        if (!net::wouldBlock(error)) {
+            fail(error);
         }
-        fail(n == 0 ? ECONNRESET : errno);
         return;
     }
 }
 
 void TcpClient::close()
 {
-    if (m_fd < 0) {
+    if (!connected()) {
         return;
     }
     delete m_readNotifier;
     m_readNotifier = nullptr;
     m_readWaiters = 0;
-    const int fd = m_fd;
-    m_fd = -1;
-    const bool shutDown = ::shutdown(fd, SHUT_RDWR) == 0 || errno == ENOTCONN;
-    const int shutdownError = errno;
-    ::close(fd);
+    const net::Handle socket = m_socket;
+    m_socket = net::kNoSocket;
+    const bool shutDown = net::shutdownBoth(socket);
+    const int shutdownError = net::lastError();
+    net::close(socket);
     if (!shutDown) {
         fail(shutdownError);
     }
@@ -284,11 +269,11 @@ void TcpClient::close()
 bool probeConnect(const Endpoint& endpoint, int timeoutMs)
 {
     int error = 0;
-    const int fd = connectWithin(endpoint, timeoutMs, &error);
-    if (fd < 0) {
+    const net::Handle socket = connectWithin(endpoint, timeoutMs, &error);
+    if (socket == net::kNoSocket) {
         return false;
     }
-    ::close(fd);
+    net::close(socket);
     return true;
 }
 

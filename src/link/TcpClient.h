@@ -1,5 +1,5 @@
 #pragma once
-// The link's socket: one TCP client over POSIX sockets. Operations look blocking
+// The link's socket: one TCP client over the platform's sockets. Operations look blocking
 // to their callers but keep the event queue handled while they wait. Failures
 // raise nothing: the error handler runs inside the failing call, then the call
 // returns its error result. A peer that closes the connection counts as a failure.
@@ -10,6 +10,7 @@
 #include <functional>
 
 #include "link/Endpoint.h"
+#include "platform/Socket.h"
 
 class QSocketNotifier;
 
@@ -30,7 +31,7 @@ public:
 
     // Connects, within the connect time-out. Already connected: true at once.
     bool open();
-    bool connected() const { return m_fd >= 0; }
+    bool connected() const { return m_socket != net::kNoSocket; }
     // Sends the whole buffer.
     bool sendBuf(const uint8_t* data, int count);
     // True once the socket is readable within `timeoutMs`: data has come, or the peer
@@ -50,13 +51,13 @@ public:
 
 private:
     bool fail(int error);
-    int receive(uint8_t* buffer, int capacity, int flags);
+    int received(long n);
     void armReadNotifier();
     void disarmReadNotifier();
 
     Endpoint m_endpoint;
     int m_connectTimeoutMs = 3000;
-    int m_fd = -1;
+    net::Handle m_socket = net::kNoSocket;
     ErrorHandler m_onError;
     QSocketNotifier* m_readNotifier = nullptr;
     int m_readWaiters = 0;

@@ -5,9 +5,10 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
+
+#include "platform/FileSync.h"
 
 namespace dz {
 
@@ -50,7 +51,7 @@ std::optional<QString> saveImageFile(const QString& path, const QImage& picture,
             }
             done += n;
         }
-        if (why.isEmpty() && ::fsync(file.handle()) != 0) {
+        if (why.isEmpty() && !syncToDisk(file.handle())) {
             why = QString::fromLocal8Bit(std::strerror(errno));
         }
         if (why.isEmpty() && !file.commit()) {

@@ -4,11 +4,12 @@
 #include <QFile>
 #include <QSaveFile>
 
-#include <unistd.h>
 #include <cerrno>
 #include <cstring>
 
 #include "slots/SlotWording.h"
+
+#include "platform/FileSync.h"
 
 namespace dz {
 
@@ -67,7 +68,7 @@ std::optional<QString> saveWhole(const QString& path, const char* data, qint64 s
         why = file.errorString();
     } else if (!writeAll(file, data, size)) {
         why = file.errorString();
-    } else if (::fsync(file.handle()) != 0) {
+    } else if (!syncToDisk(file.handle())) {
         why = QString::fromLocal8Bit(std::strerror(errno));
     } else if (!file.commit()) {
         why = file.errorString();

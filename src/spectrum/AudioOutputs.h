@@ -1,6 +1,7 @@
 #pragma once
 // The machine's audio output devices, as the audio list shows them.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,11 +14,9 @@ public:
     virtual std::vector<std::string> productNames() = 0;
 };
 
-// The sound system's devices: every playback device of every ALSA card.
-class AlsaAudioOutputs final : public AudioOutputs {
-public:
-    std::vector<std::string> productNames() override;
-};
+// The sound system's devices: every playback device of every ALSA card on Linux,
+// the waveform-audio output devices on Windows.
+std::unique_ptr<AudioOutputs> systemAudioOutputs();
 
 // A product name as the list holds it: at most 31 characters, never cut inside
 // a UTF-8 character.

@@ -5,10 +5,7 @@
 
 namespace dz {
 
-AudioPage::AudioPage(PageContext context, QWidget* parent)
-    : AudioPage(context, std::make_unique<AlsaAudioOutputs>(), parent)
-{
-}
+AudioPage::AudioPage(PageContext context, QWidget* parent) : AudioPage(context, systemAudioOutputs(), parent) {}
 
 AudioPage::AudioPage(PageContext context, std::unique_ptr<AudioOutputs> audio, QWidget* parent)
     : Page(context, QStringLiteral("TS_KAV72"), parent), m_audio(std::move(audio)), m_loop(context.link)

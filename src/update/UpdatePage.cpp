@@ -139,7 +139,7 @@ void UpdatePage::B_StartClick()
     }
     UpdateChoice choice;
     choice.fileChosen = LB_Applikation->count() > 0;
-    choice.firmwarePath = QFile::encodeName(FirmwarePath).toStdString();
+    choice.firmwarePath = std::filesystem::path(FirmwarePath.toStdU16String());
     choice.linkUp = m_ctx.link.linkUp();
     choice.pocketChecked = RB_Pocket->isChecked();
     choice.lanChecked = RB_LAN->isChecked();

@@ -14,13 +14,16 @@ namespace fs = std::filesystem;
 
 constexpr uint64_t kLargestFile = 0xFFFFFFFFull;  // the start request carries 32 bits of size
 
-std::string fileNameOf(const std::string& path)
+// UTF-8, whatever the system's narrow code page: the name goes into messages and, in the
+// receiver's code page, into the name field.
+std::string fileNameOf(const fs::path& path)
 {
-    return fs::path(path).filename().string();
+    const std::u8string name = path.filename().u8string();
+    return std::string(name.begin(), name.end());
 }
 
 // "name.KPF" -> ".KPF"; no dot in the name -> "".
-std::string extensionOf(const std::string& path)
+std::string extensionOf(const fs::path& path)
 {
     const std::string name = fileNameOf(path);
     const auto dot = name.rfind('.');

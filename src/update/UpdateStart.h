@@ -4,6 +4,7 @@
 // Nothing is sent when a check fails; the message says why.
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <variant>
 #include <vector>
@@ -13,8 +14,10 @@
 namespace dz {
 
 struct UpdateChoice {
-    bool fileChosen = false;   // the file list holds the chosen file's name
-    std::string firmwarePath;  // the file to send (UTF-8); its name and extension too
+    bool fileChosen = false;  // the file list holds the chosen file's name
+    // The file to send; its name and extension too. Made from the name as the user chose it
+    // (UTF-16 from Qt), so that any name opens, whatever the system's code page.
+    std::filesystem::path firmwarePath;
     bool linkUp = false;
     bool pocketChecked = false;
     bool lanChecked = false;

@@ -1,18 +1,12 @@
 // The link against the simulated receiver: framing on a real socket, the watchdog,
 // the keep-alive, link failures, and one operation at a time.
 
-#include <QDir>
-#include <QFileInfo>
 #include <QTimer>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "link/EventWait.h"
 #include "link/LinkFixture.h"
 #include "link/TcpClient.h"
+#include "platform/Socket.h"
 
 namespace dztest {
 namespace {
@@ -288,19 +282,15 @@ TEST(Simulator, WaitsWithoutSpinningWhileItsPeerDoesNotRead)
 {
     dzsim::SimReceiver sim;
     ASSERT_TRUE(sim.start());
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    const int small = 4096;
-    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(sim.port());
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
+    namespace net = dz::net;
+    const net::Handle socket = net::openTcp(false);
+    net::setReceiveBuffer(socket, 4096);
+    ASSERT_EQ(net::connect(socket, net::Address{net::kLoopback, sim.port()}), 0);
     // Thirty thousand slot reads, 8 MB of answers that nobody reads: far more than the sockets hold.
     const Bytes questions(30000, 0x10);
     std::size_t sent = 0;
     while (sent < questions.size()) {
-        const ssize_t n = ::send(fd, questions.data() + sent, questions.size() - sent, MSG_NOSIGNAL);
+        const long n = net::send(socket, questions.data() + sent, questions.size() - sent, false);
         ASSERT_GT(n, 0);
         sent += static_cast<std::size_t>(n);
     }
@@ -312,51 +302,7 @@ TEST(Simulator, WaitsWithoutSpinningWhileItsPeerDoesNotRead)
     settle(400);
     const double cpu = processCpuMs() - before;
     EXPECT_LT(cpu, 0.25 * static_cast<double>(wall.elapsed())) << cpu << " ms of CPU in " << wall.elapsed() << " ms";
-    ::close(fd);
-}
-
-}  // namespace
-}  // namespace dztest
-
-namespace dztest {
-namespace {
-
-int openSocketCount()
-{
-    int sockets = 0;
-    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files)) {
-        sockets += fd.symLinkTarget().contains(QStringLiteral("socket:")) ? 1 : 0;
-    }
-    return sockets;
-}
-
-// An open() handled while another one waits for its connect: one socket in the end, not two.
-TEST(TcpClientOpen, InsideAnotherOpenLeavesOneSocket)
-{
-    // Listens and never accepts: the kernel completes the connects, and no accepted socket
-    // of ours is counted.
-    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&a), sizeof a), 0);
-    ASSERT_EQ(::listen(listener, 8), 0);
-    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &length);
-
-    dz::TcpClient client;
-    client.setEndpoint(dz::Endpoint{"127.0.0.1", ntohs(a.sin_port)});
-    const int before = openSocketCount();
-    bool innerOpened = false;
-    QTimer::singleShot(0, [&] { innerOpened = client.open(); });
-    EXPECT_TRUE(client.open());
-    settle(20);
-    EXPECT_TRUE(innerOpened);
-    EXPECT_TRUE(client.connected());
-    EXPECT_EQ(openSocketCount(), before + 1);
-    client.close();
-    EXPECT_EQ(openSocketCount(), before);
-    ::close(listener);
+    net::close(socket);
 }
 
 }  // namespace

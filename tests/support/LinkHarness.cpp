@@ -2,13 +2,12 @@
 
 #include <QTest>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-#include <ctime>
+#include "platform/Clock.h"
+#include "platform/Socket.h"
 
 namespace dztest {
+
+namespace net = dz::net;
 
 dz::LinkConfig fastLinkConfig(const dz::Endpoint& device)
 {
@@ -28,33 +27,27 @@ dz::LinkConfig fastLinkConfig(const dz::Endpoint& device)
 
 dz::Endpoint deadEndpoint()
 {
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof a;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &length);
-    ::close(fd);
-    return dz::Endpoint{"127.0.0.1", ntohs(a.sin_port)};
+    const net::Handle socket = net::openTcp(false);
+    net::Address a{net::kLoopback, 0};
+    net::bind(socket, a);
+    net::localAddress(socket, &a);
+    net::close(socket);
+    return dz::Endpoint{"127.0.0.1", a.port};
 }
 
 FullListener::FullListener()
 {
-    m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(m_fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    ::listen(m_fd, 0);
-    socklen_t length = sizeof a;
-    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&a), &length);
-    m_port = ntohs(a.sin_port);
+    m_socket = net::openTcp(false);
+    net::Address a{net::kLoopback, 0};
+    net::bind(m_socket, a);
+    net::listen(m_socket, 0);
+    net::localAddress(m_socket, &a);
+    m_port = a.port;
 }
 
 FullListener::~FullListener()
 {
-    ::close(m_fd);
+    net::close(m_socket);
 }
 
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
@@ -69,9 +62,7 @@ void settle(int ms)
 
 double processCpuMs()
 {
-    timespec t{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+    return dz::processCpuMs();
 }
 
 }  // namespace dztest

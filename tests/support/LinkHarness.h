@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "link/LinkConfig.h"
+#include "platform/Socket.h"
 
 namespace dztest {
 
@@ -22,7 +23,7 @@ public:
     dz::Endpoint endpoint() const { return dz::Endpoint{"127.0.0.1", m_port}; }
 
 private:
-    int m_fd = -1;
+    dz::net::Handle m_socket = dz::net::kNoSocket;
     uint16_t m_port = 0;
 };
 

@@ -3,55 +3,19 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
-#include "update/UpdateStart.h"
+#include "UpdateStartFixture.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class UpdateStart : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        m_dir = fs::temp_directory_path() / ("dz-update-start-" + std::to_string(::getpid()));
-        fs::create_directories(m_dir);
-    }
-    void TearDown() override { fs::remove_all(m_dir); }
-
-    std::string file(const std::string& name, std::size_t size)
-    {
-        const fs::path p = m_dir / name;
-        std::ofstream(p, std::ios::binary) << std::string(size, 'x');
-        return p.string();
-    }
-
-    dz::UpdateChoice choice(const std::string& path, bool pocket, bool lan)
-    {
-        dz::UpdateChoice c;
-        c.fileChosen = true;
-        c.firmwarePath = path;
-        c.linkUp = true;
-        c.pocketChecked = pocket;
-        c.lanChecked = lan;
-        return c;
-    }
-
-    static std::string message(const std::variant<dz::PreparedUpdate, std::string>& r)
-    {
-        return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : std::string("<accepted>");
-    }
-
-    fs::path m_dir;
-};
+using dztest::UpdateStart;
 
 TEST_F(UpdateStart, NoFileNoLinkOrAFileGoneSinceItWasChosen)
 {
-    const std::string path = file("A.KPF", 10);
+    const fs::path path = file("A.KPF", 10);
     auto c = choice(path, true, false);
     c.fileChosen = false;
     EXPECT_EQ(message(dz::prepareUpdate(c)), "No connection or file available!");
@@ -99,17 +63,41 @@ TEST_F(UpdateStart, AcceptedFileComesWithItsTargetBytesAndName)
     EXPECT_EQ(u.name, dz::makeNameField("RADIO.KPF"));
 }
 
-TEST_F(UpdateStart, TheNameInTheReceiversCodePage)
+struct NameCase {
+    const char8_t* name;
+    const char* field;  // in the receiver's code page
+};
+
+class UpdateFileName : public UpdateStart, public testing::WithParamInterface<NameCase> {};
+
+// Names beyond ASCII open too, whatever the system's narrow code page is; a character the
+// receiver's code page cannot hold goes into the name field as '?'.
+TEST_P(UpdateFileName, OpensAndGoesIntoTheNameFieldInTheReceiversCodePage)
 {
-    const auto r = dz::prepareUpdate(choice(file("Würfel.KPF", 4), true, false));
-    ASSERT_TRUE(std::holds_alternative<dz::PreparedUpdate>(r));
-    EXPECT_EQ(std::get<dz::PreparedUpdate>(r).name, dz::makeNameField("W\xFCrfel.KPF"));
+    const NameCase c = GetParam();
+    const auto r = dz::prepareUpdate(choice(file(fs::path(c.name), 4), true, false));
+    ASSERT_TRUE(std::holds_alternative<dz::PreparedUpdate>(r)) << message(r);
+    const auto& u = std::get<dz::PreparedUpdate>(r);
+    EXPECT_EQ(u.file, std::vector<uint8_t>(4, 'x'));
+    EXPECT_EQ(u.name, dz::makeNameField(c.field));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, UpdateFileName,
+                         testing::Values(NameCase{u8"Würfel.KPF", "W\xFCrfel.KPF"},
+                                         NameCase{u8"Прошивка.KPF", "????????.KPF"},
+                                         NameCase{u8"Œuvre №2.kpf", "\x8Cuvre ?2.kpf"}));
+
+TEST_F(UpdateStart, AMessageNamesTheFileAsTheUserChoseIt)
+{
+    fs::create_directories(m_dir / fs::path(u8"Прошивка.KPF"));
+    EXPECT_EQ(message(dz::prepareUpdate(choice(m_dir / fs::path(u8"Прошивка.KPF"), true, false))),
+              "\"Прошивка.KPF\" is a folder, not an update file. Choose the update file with File > Open.");
 }
 
 TEST_F(UpdateStart, FilesThatCannotBeSentAreRefusedWithAMessageOfTheirOwn)
 {
     fs::create_directories(m_dir / "folder.KPF");
-    EXPECT_NE(message(dz::prepareUpdate(choice((m_dir / "folder.KPF").string(), true, false))).find("is a folder"),
+    EXPECT_NE(message(dz::prepareUpdate(choice(m_dir / "folder.KPF", true, false))).find("is a folder"),
               std::string::npos);
 
     EXPECT_NE(message(dz::prepareUpdate(choice(file("empty.KPF", 0), true, false))).find("is empty"),
@@ -119,13 +107,7 @@ TEST_F(UpdateStart, FilesThatCannotBeSentAreRefusedWithAMessageOfTheirOwn)
     const fs::path huge = m_dir / "huge.BIN";
     std::ofstream(huge).close();
     fs::resize_file(huge, 0x100000000ull);
-    EXPECT_NE(message(dz::prepareUpdate(choice(huge.string(), false, true))).find("larger than 4 GiB"),
-              std::string::npos);
-
-    // Something that is no regular file cannot be read, even by root.
-    const fs::path fifo = m_dir / "pipe.KPF";
-    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_NE(message(dz::prepareUpdate(choice(fifo.string(), true, false))).find("cannot be read"), std::string::npos);
+    EXPECT_NE(message(dz::prepareUpdate(choice(huge, false, true))).find("larger than 4 GiB"), std::string::npos);
 }
 
 }  // namespace
