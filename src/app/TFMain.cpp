@@ -86,13 +86,14 @@ void TFMain::buildMenu()
 
     M_Datei = MM_KAV36->addMenu(QStringLiteral("&File"));
     M_Datei->setObjectName(QStringLiteral("M_Datei"));
-    MI_Oeffnen = M_Datei->addAction(QStringLiteral("&Open"), this, &TFMain::MI_OeffnenClick);
+    // The desktop's usual keys; the menu shows them beside the items.
+    MI_Oeffnen = M_Datei->addAction(QStringLiteral("&Open"), QKeySequence::Open, this, &TFMain::MI_OeffnenClick);
     MI_Oeffnen->setObjectName(QStringLiteral("MI_Oeffnen"));
-    MI_Speichern = M_Datei->addAction(QStringLiteral("&Save"), this, &TFMain::MI_SpeichernClick);
+    MI_Speichern = M_Datei->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TFMain::MI_SpeichernClick);
     MI_Speichern->setObjectName(QStringLiteral("MI_Speichern"));
     N1 = M_Datei->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    MI_Beenden = M_Datei->addAction(QStringLiteral("&Close"), this, &TFMain::MI_BeendenClick);
+    MI_Beenden = M_Datei->addAction(QStringLiteral("&Close"), QKeySequence::Quit, this, &TFMain::MI_BeendenClick);
     MI_Beenden->setObjectName(QStringLiteral("MI_Beenden"));
 
     M_Interface = MM_KAV36->addMenu(QStringLiteral("&Interface"));

@@ -5,13 +5,17 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScrollBar>
+#include <QStyleOptionMenuItem>
 #include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "app/AppStyle.h"
 #include "scan/ScanPage.h"
@@ -244,6 +248,45 @@ TEST_F(WindowLayout, NeverSmallerThanTheFirstSize)
     QApplication::processEvents();
     EXPECT_EQ(client(), kFirstClient);
     EXPECT_EQ(w().PC_main->geometry(), QRect(11, 40, 985, 536));
+}
+
+// QMenu's own item text: what the menu draws, shortcut included.
+struct MenuItems : QMenu {
+    using QMenu::initStyleOption;
+};
+
+TEST_F(WindowLayout, MenusShowTheShortcutOfEveryItemThatHasOne)
+{
+    const std::map<QString, QKeySequence> keys{{QStringLiteral("MI_Oeffnen"), QKeySequence::Open},
+                                               {QStringLiteral("MI_Speichern"), QKeySequence::Save},
+                                               {QStringLiteral("MI_Beenden"), QKeySequence::Quit}};
+    std::set<QString> withKeys;
+    for (QAction* top : w().MM_KAV36->actions()) {
+        for (const QAction* item : top->menu()->actions()) {
+            if (item->isSeparator()) {
+                continue;
+            }
+            QStyleOptionMenuItem option;
+            (top->menu()->*(&MenuItems::initStyleOption))(&option, item);
+            const auto expected = keys.find(item->objectName());
+            if (expected == keys.end() || expected->second.isEmpty()) {
+                EXPECT_EQ(option.text, item->text()) << item->objectName().toStdString();
+                continue;
+            }
+            withKeys.insert(item->objectName());
+            EXPECT_EQ(item->shortcut(), expected->second) << item->objectName().toStdString();
+            EXPECT_EQ(option.text,
+                      item->text() + QLatin1Char('\t') + item->shortcut().toString(QKeySequence::NativeText))
+                << item->objectName().toStdString();
+        }
+    }
+    std::set<QString> expected;
+    for (const auto& [name, key] : keys) {
+        if (!key.isEmpty()) {
+            expected.insert(name);
+        }
+    }
+    EXPECT_EQ(withKeys, expected);
 }
 
 }  // namespace
