@@ -26,7 +26,8 @@ ScanPage::ScanPage(PageContext context, QWidget* parent)
     SA_Scan = named(new QScrollArea(this), "SA_Scan");
     SA_Scan->setGeometry(8, 8, ScanImage::kWidth, ScanImage::kHeight);
     SA_Scan->setFrameShape(QFrame::NoFrame);
-    SA_Scan->viewport()->setBackgroundRole(QPalette::Window);
+    // The page shows through around the picture.
+    SA_Scan->viewport()->setAutoFillBackground(false);
     // Not a stop of its own for Tab: the page's controls keep their order.
     SA_Scan->setFocusPolicy(Qt::NoFocus);
     I_Scan = named(new ScanImage, "I_Scan");
