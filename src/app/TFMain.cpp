@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QTabBar>
 #include <QTabWidget>
@@ -30,6 +32,8 @@ namespace {
 
 constexpr int kClientWidth = 1007;
 constexpr int kClientHeight = 586;
+// The page control at the first size; it takes whatever the window grows by.
+const QRect kPagesLaidOut(11, 40, 985, 536);
 const QString kTitle = QStringLiteral("USB / WLAN Interface to KAV Dizuro");
 
 }  // namespace
@@ -48,10 +52,13 @@ TFMain::TFMain(const AppConfig& config, Dialogs& dialogs, QWidget* parent)
 
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("client"));
+    // The pages are laid out for the first size: smaller would cut their controls off.
+    client->setMinimumSize(kClientWidth, kClientHeight);
     setCentralWidget(client);
     buildMenu();
     buildLinkRow(client);
     buildPages(client);
+    client->installEventFilter(this);
 
     connect(&m_link, &DeviceLink::linkUpChanged, CB_WLAN, &QCheckBox::setChecked);
     connect(&m_link, &DeviceLink::versionTextChanged, EWLANDevice, &QLineEdit::setText);
@@ -88,13 +95,14 @@ void TFMain::buildMenu()
 
     M_Datei = MM_KAV36->addMenu(QStringLiteral("&File"));
     M_Datei->setObjectName(QStringLiteral("M_Datei"));
-    MI_Oeffnen = M_Datei->addAction(QStringLiteral("&Open"), this, &TFMain::MI_OeffnenClick);
+    // The desktop's usual keys; the menu shows them beside the items.
+    MI_Oeffnen = M_Datei->addAction(QStringLiteral("&Open"), QKeySequence::Open, this, &TFMain::MI_OeffnenClick);
     MI_Oeffnen->setObjectName(QStringLiteral("MI_Oeffnen"));
-    MI_Speichern = M_Datei->addAction(QStringLiteral("&Save"), this, &TFMain::MI_SpeichernClick);
+    MI_Speichern = M_Datei->addAction(QStringLiteral("&Save"), QKeySequence::Save, this, &TFMain::MI_SpeichernClick);
     MI_Speichern->setObjectName(QStringLiteral("MI_Speichern"));
     N1 = M_Datei->addSeparator();
     N1->setObjectName(QStringLiteral("N1"));
-    MI_Beenden = M_Datei->addAction(QStringLiteral("&Close"), this, &TFMain::MI_BeendenClick);
+    MI_Beenden = M_Datei->addAction(QStringLiteral("&Close"), QKeySequence::Quit, this, &TFMain::MI_BeendenClick);
     MI_Beenden->setObjectName(QStringLiteral("MI_Beenden"));
 
     M_Interface = MM_KAV36->addMenu(QStringLiteral("&Interface"));
@@ -138,7 +146,7 @@ void TFMain::buildPages(QWidget* client)
 {
     PC_main = new QTabWidget(client);
     PC_main->setObjectName(QStringLiteral("PC_main"));
-    PC_main->setGeometry(11, 40, 985, 536);
+    PC_main->setGeometry(kPagesLaidOut);
 
     const PageContext context{m_link, m_dialogs, OD_App, SD_Datei};
     TS_Download = new UpdatePage(context, m_config.update);
@@ -160,10 +168,24 @@ void TFMain::buildPages(QWidget* client)
     connect(PC_main, &QTabWidget::currentChanged, this, &TFMain::updateFileMenu);
 }
 
-void TFMain::resizeEvent(QResizeEvent* event)
+bool TFMain::eventFilter(QObject* watched, QEvent* event)
 {
-    QMainWindow::resizeEvent(event);
-    Bevel1->setGeometry(0, 0, std::max(1018, centralWidget()->width()), 1);
+    if (watched == centralWidget() && event->type() == QEvent::Resize) {
+        layOutClient(static_cast<QResizeEvent*>(event)->size());
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TFMain::layOutClient(QSize client)
+{
+    Bevel1->setGeometry(0, 0, std::max(1018, client.width()), 1);
+    const QSize grown = (client - QSize(kClientWidth, kClientHeight)).expandedTo(QSize(0, 0));
+    PC_main->setGeometry(QRect(kPagesLaidOut.topLeft(), kPagesLaidOut.size() + grown));
+    for (int i = 0; i < PC_main->count(); ++i) {
+        if (auto* page = qobject_cast<Page*>(PC_main->widget(i))) {
+            page->growBy(grown);
+        }
+    }
 }
 
 void TFMain::updateFileMenu()

@@ -85,12 +85,14 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
     void buildLinkRow(QWidget* client);
     void buildPages(QWidget* client);
+    // The client area is `client` large: the page control and the pages take what it grew by.
+    void layOutClient(QSize client);
     Page* currentPage() const;
     void onLinkOperation(LinkOperation operation);
     void updateFileMenu();

@@ -11,6 +11,7 @@
 #include "SimReceiver.h"
 #include "app/AppConfig.h"
 #include "app/AppIcon.h"
+#include "app/AppIdentity.h"
 #include "app/AppStyle.h"
 #include "app/CommandLine.h"
 #include "app/QtDialogs.h"
@@ -82,7 +83,7 @@ int run(int argc, char** argv)
     }
 
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("dizuro-link"));
+    dz::setAppIdentity();
     QApplication::setApplicationVersion(QStringLiteral(DIZURO_VERSION));
     QApplication::setWindowIcon(dz::appIcon());
     dz::applyAppStyle(app);

@@ -23,8 +23,15 @@ W* named(W* widget, const char* name)
 ScanPage::ScanPage(PageContext context, QWidget* parent)
     : Page(context, QStringLiteral("TS_Dispcpy"), parent), m_scan(context.link, *this)
 {
-    I_Scan = named(new ScanImage(this), "I_Scan");
-    I_Scan->move(8, 8);
+    SA_Scan = named(new QScrollArea(this), "SA_Scan");
+    SA_Scan->setGeometry(8, 8, ScanImage::kWidth, ScanImage::kHeight);
+    SA_Scan->setFrameShape(QFrame::NoFrame);
+    // The page shows through around the picture.
+    SA_Scan->viewport()->setAutoFillBackground(false);
+    // Not a stop of its own for Tab: the page's controls keep their order.
+    SA_Scan->setFocusPolicy(Qt::NoFocus);
+    I_Scan = named(new ScanImage, "I_Scan");
+    SA_Scan->setWidget(I_Scan);
 
     GroupBox1 = named(new QGroupBox(QStringLiteral("Area"), this), "GroupBox1");
     GroupBox1->setGeometry(832, 8, 129, 305);
@@ -33,6 +40,7 @@ ScanPage::ScanPage(PageContext context, QWidget* parent)
                              int maximum, int value, QLabel** label) {
         *label = named(new QLabel(QString::fromLatin1(caption), GroupBox1), labelName);
         (*label)->move(labelAt);
+        (*label)->adjustSize();
         auto* edit = named(new SpinEdit(0, maximum, value, GroupBox1), name);
         edit->setGeometry(at.x(), at.y(), 65, 30);
         return edit;
@@ -64,6 +72,7 @@ ScanPage::ScanPage(PageContext context, QWidget* parent)
 
     Label9 = named(new QLabel(QStringLiteral("Frame:"), GroupBox1), "Label9");
     Label9->move(24, 264);
+    Label9->adjustSize();
     S_Rahmen = named(new ColourSquare(GroupBox1), "S_Rahmen");
     S_Rahmen->setGeometry(80, 256, 25, 25);
     S_Rahmen->setColour(m_frameColour);
@@ -71,6 +80,7 @@ ScanPage::ScanPage(PageContext context, QWidget* parent)
 
     L_Spaltet = named(new QLabel(QStringLiteral("Column:"), this), "L_Spaltet");
     L_Spaltet->move(856, 332);
+    L_Spaltet->adjustSize();
     L_Spalte = named(new QLabel(QStringLiteral("0"), this), "L_Spalte");
     L_Spalte->setGeometry(915, 332, 50, 17);
     PB_Scan = named(new QProgressBar(this), "PB_Scan");
@@ -91,6 +101,10 @@ ScanPage::ScanPage(PageContext context, QWidget* parent)
     B_Clip = named(new QPushButton(QStringLiteral("To Clipboard"), this), "B_Clip");
     B_Clip->setGeometry(856, 464, 89, 25);
     connect(B_Clip, &QPushButton::clicked, this, &ScanPage::B_ClipClick);
+
+    // A larger window gives the picture room; the controls beside it keep to the right edge.
+    anchor({SA_Scan}, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    anchor({GroupBox1, L_Spaltet, L_Spalte, PB_Scan, B_Dispcpy, B_Abort, B_Clip}, Qt::RightEdge);
 }
 
 ScanPage::~ScanPage() = default;

@@ -8,6 +8,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 
 #include "app/Page.h"
 #include "scan/ColourSquare.h"
@@ -58,6 +59,8 @@ public:
     void paintColumn(int index, const uint8_t* pixels, int rows) override;
     void showMessage(const QString& text) override;
 
+    // The picture keeps the area's size; the room around it follows the window.
+    QScrollArea* SA_Scan;
     ScanImage* I_Scan;
     QGroupBox* GroupBox1;
     QLabel* Label5;

@@ -98,6 +98,10 @@ SlotsPage::SlotsPage(PageContext context, QWidget* parent)
     connect(B_Laden, &QPushButton::clicked, this, &SlotsPage::B_LadenClick);
     connect(B_Speichern, &QPushButton::clicked, this, &SlotsPage::B_SpeichernClick);
     connect(B_Loeschen, &QPushButton::clicked, this, &SlotsPage::B_LoeschenClick);
+
+    // A larger window shows more of the grid; the column beside it keeps to the right edge.
+    anchor({SG_Speicher}, Qt::LeftEdge | Qt::RightEdge | Qt::TopEdge | Qt::BottomEdge);
+    anchor({B_Laden, B_Speichern, B_Loeschen, Label2, LB_Speicher, Label3, L_SBytes, L_Unsaved}, Qt::RightEdge);
 }
 
 SlotsPage::~SlotsPage()

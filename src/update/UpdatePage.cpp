@@ -28,6 +28,7 @@ UpdatePage::UpdatePage(PageContext context, UpdateConfig config, QWidget* parent
 {
     Label2 = named(new QLabel(QStringLiteral("File"), this), "Label2");
     Label2->move(32, 35);
+    Label2->adjustSize();
     LB_Applikation = named(new QListWidget(this), "LB_Applikation");
     LB_Applikation->setGeometry(72, 32, 137, 18);
     LB_Applikation->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -442,7 +442,7 @@ TEST_F(ScanPageTest, PageAsLaidOut)
 {
     dz::ScanPage* p = page();
     EXPECT_EQ(w().PC_main->indexOf(p), 1);
-    EXPECT_EQ(p->I_Scan->geometry(), QRect(8, 8, 810, 490));
+    EXPECT_EQ(QRect(p->I_Scan->mapTo(p, QPoint(0, 0)), p->I_Scan->size()), QRect(8, 8, 810, 490));
     EXPECT_EQ(p->GroupBox1->geometry(), QRect(832, 8, 129, 305));
     EXPECT_EQ(p->GroupBox1->title(), QStringLiteral("Area"));
     EXPECT_TRUE(p->RB_GWVGA->isChecked());

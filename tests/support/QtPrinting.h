@@ -1,6 +1,7 @@
 #pragma once
 // Lets GoogleTest print Qt's strings as text in its failure messages.
 
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -18,4 +19,14 @@ inline void PrintTo(const QStringList& list, std::ostream* os)
         *os << (i ? ", " : "") << '"' << list[i].toStdString() << '"';
     }
     *os << '}';
+}
+
+inline void PrintTo(const QSize& s, std::ostream* os)
+{
+    *os << s.width() << " x " << s.height();
+}
+
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << r.x() << ", " << r.y() << "; " << r.width() << " x " << r.height();
 }
