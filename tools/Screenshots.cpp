@@ -107,7 +107,7 @@ bool run(const QDir& dir)
 
     window.PC_main->setCurrentWidget(window.TS_Speicher);
     window.TS_Speicher->B_LadenClick();
-    if (dialogs.shown.size() != 1 || window.TS_Speicher->slotStream().bytes().size() != 63 * 256u) {
+    if (dialogs.shown.size() != 1 || !window.TS_Speicher->store().complete()) {
         return fail("the memory slots were not read");
     }
     if (!shoot(window, window.TS_Speicher, dir, "memory-slots.png")) {
