@@ -123,6 +123,8 @@ void SlotsPage::buildGrid()
     for (int c = 0; c < kColumns; ++c) {
         SG_Speicher->setColumnWidth(c, kColumnWidths[c]);
     }
+    // A larger window gives the room to the names; at the first size the columns fill the grid exactly.
+    top->setSectionResizeMode(0, QHeaderView::Stretch);
     // The fixed column shows the slot numbers, so that a row is known for its slot while
     // scrolling; it selects a whole row, for copying slots.
     QHeaderView* side = SG_Speicher->verticalHeader();

@@ -214,6 +214,7 @@ TEST_F(WindowLayout, ALargerWindowGivesThePagesTheGridAndThePictureTheRoomAndShr
     showPage(memory);
     const QSize page = memory->size();
     ASSERT_GT(memory->SG_Speicher->verticalScrollBar()->maximum(), 0) << "63 rows do not fit at the first size";
+    EXPECT_EQ(memory->SG_Speicher->columnWidth(0), 152);
 
     const QSize grown(300, 900);
     resizeClient(kFirstClient + grown);
@@ -229,6 +230,13 @@ TEST_F(WindowLayout, ALargerWindowGivesThePagesTheGridAndThePictureTheRoomAndShr
     // Tall enough for all 63 rows: the grid has nothing left to scroll.
     ASSERT_TRUE(memory->isVisible());
     EXPECT_EQ(memory->SG_Speicher->verticalScrollBar()->maximum(), 0);
+    // The names get the width: no empty band beside the last column.
+    int columns = 0;
+    for (int c = 0; c < 11; ++c) {
+        columns += memory->SG_Speicher->columnWidth(c);
+    }
+    EXPECT_GE(memory->SG_Speicher->columnWidth(0), 152 + 300);
+    EXPECT_EQ(columns, memory->SG_Speicher->viewport()->width());
     expectNothingOverlaps();
 
     resizeClient(kFirstClient + QSize(120, 40));
@@ -238,6 +246,7 @@ TEST_F(WindowLayout, ALargerWindowGivesThePagesTheGridAndThePictureTheRoomAndShr
 
     resizeClient(kFirstClient);
     EXPECT_EQ(layout(), first);
+    EXPECT_EQ(memory->SG_Speicher->columnWidth(0), 152);
 }
 
 TEST_F(WindowLayout, NeverSmallerThanTheFirstSize)
