@@ -51,6 +51,9 @@ void ScanJob::sendNext(Replies& replies)
             index = m_sent;
         }
     }
+    if (repeatedColumn >= 0 && index == repeatedColumn + 1) {
+        index = repeatedColumn;
+    }
     ++m_sent;
     if (m_sent >= lastW) {
         active = false;

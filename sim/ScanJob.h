@@ -23,6 +23,7 @@ public:
     bool outOfOrder = false;       // columns go in swapped pairs: 1, 0, 3, 2, ...
     int silentColumn = -1;         // the acknowledgement that would bring this column gets no answer
     bool startWithColumn = false;  // no status record: the request is answered by column 0
+    int repeatedColumn = -1;       // this column is sent twice, and the one after it never
 
     // What the receiver saw.
     int scans = 0;

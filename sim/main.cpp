@@ -131,6 +131,8 @@ std::vector<Option> options()
          [](std::string_view v, S& s) { return toInt(v, &s.scan.indexBeyondColumn); }},
         {"--scan-out-of-order", nullptr, "send the columns in swapped pairs: 1, 0, 3, 2, ...",
          [](std::string_view, S& s) { return s.scan.outOfOrder = true; }},
+        {"--scan-repeat", "COLUMN", "send COLUMN twice and the column after it never",
+         [](std::string_view v, S& s) { return toInt(v, &s.scan.repeatedColumn); }},
         {"--scan-silent", "COLUMN", "never send COLUMN: the scan stalls there",
          [](std::string_view v, S& s) { return toInt(v, &s.scan.silentColumn); }},
         {"--slot-wrong-store", "SLOT", "acknowledge a write to SLOT but store the record with a byte changed",

@@ -9,18 +9,17 @@
 #include "cli/CliViews.h"
 #include "cli/ConsoleInterrupt.h"
 #include "link/RecordWalk.h"
+#include "scan/ScanWording.h"
 #include "slots/MemoryFile.h"
 #include "slots/SlotFile.h"
 #include "slots/SlotRecord.h"
 #include "slots/SlotWording.h"
 #include "update/UpdateStart.h"
+#include "update/UpdateWording.h"
 
 namespace dz {
 
 namespace {
-
-const QString kUpdateDone = QStringLiteral("File transfer finished successfully!");
-const QString kScanDone = QStringLiteral("All data received!");
 
 class Command {
 public:
@@ -144,13 +143,9 @@ int Command::update()
                         suffix.compare(QLatin1String("bin"), Qt::CaseInsensitive) == 0;
     choice.pocketChecked = chosen && target == UpdateTarget::Pocket;
     choice.lanChecked = chosen && target == UpdateTarget::Lan;
-    std::variant<PreparedUpdate, std::string> prepared = prepareUpdate(choice);
-    if (const auto* message = std::get_if<std::string>(&prepared)) {
-        QString text = QString::fromStdString(*message);
-        if (!chosen && QFileInfo::exists(path)) {
-            text += QStringLiteral(" (the name ends neither in .KPF nor in .BIN; --target chooses one)");
-        }
-        return fail(text);
+    std::variant<PreparedUpdate, UpdateRefusal> prepared = prepareUpdate(choice);
+    if (const auto* refusal = std::get_if<UpdateRefusal>(&prepared)) {
+        return fail(updateRefusalForTerminal(*refusal));
     }
     PreparedUpdate& ready = std::get<PreparedUpdate>(prepared);
 
@@ -160,23 +155,20 @@ int Command::update()
     if (const std::optional<int> failed = openAndSynchronize(session, image)) {
         return *failed;
     }
-    CliUpdateView view(m_progress, static_cast<qint64>(ready.file.size()));
+    CliUpdateView view(m_progress);
     m_session = &session;
-    session.update(std::move(ready), view);
+    const UpdateOutcome outcome = session.update(std::move(ready), view);
     m_session = nullptr;
     m_progress.finish();
-    if (wasInterrupted() && view.outcome() != kUpdateDone) {
-        return interrupted(view.accepted()
-                               ? QStringLiteral("stopped. The receiver had already cleared its memory for the new "
-                                                "software, so its software is incomplete now: run the update "
-                                                "again before you switch the receiver off.")
-                               : QStringLiteral("stopped before the receiver took the update; nothing changed."));
-    }
-    if (view.outcome() != kUpdateDone) {
-        return failAfterLink(session, view.outcome());
+    if (!outcome.ok()) {
+        const QString aftermath = updateAftermath(outcome);
+        if (wasInterrupted()) {
+            return interrupted(QStringLiteral("stopped. ") + aftermath);
+        }
+        return failAfterLink(session, StatusText(outcome) + QLatin1Char('\n') + aftermath);
     }
     session.close();
-    m_console.out(view.outcome() + QLatin1Char('\n'));
+    m_console.out(updateSummary(outcome) + QLatin1Char('\n'));
     return exitStatus::kDone;
 }
 
@@ -188,28 +180,21 @@ int Command::scan()
     }
     CliScanView view(m_progress, m_request.area);
     m_session = &session;
-    session.scan(view);
+    const ScanOutcome outcome = session.scan(view);
     m_session = nullptr;
     m_progress.finish();
     if (wasInterrupted()) {
         return interrupted(QStringLiteral("stopped; no picture was written."));
     }
-    const int missing = view.missingColumns();
-    if (missing > 0) {
-        if (view.message() == kScanDone) {
-            return fail(QStringLiteral("%1 But %2 of the %3 columns never came; nothing was written.")
-                            .arg(view.message())
-                            .arg(missing)
-                            .arg(m_request.area.W));
-        }
-        return failAfterLink(session, view.message());
+    if (!outcome.ok()) {
+        return failAfterLink(session, StatusText(outcome) + QStringLiteral(" No picture was written."));
     }
     session.close();
     if (const std::optional<QString> error =
             saveImageFile(m_request.output, view.picture(m_request.framed), m_request.imageFormat)) {
         return fail(*error);
     }
-    m_console.out(view.message() + QLatin1Char('\n'));
+    m_console.out(scanSummary(outcome) + QStringLiteral(" into %1\n").arg(m_request.output));
     return exitStatus::kDone;
 }
 

@@ -66,18 +66,19 @@ QString CliSession::requestVersion()
     return m_version;
 }
 
-void CliSession::update(PreparedUpdate update, UpdateView& view)
+UpdateOutcome CliSession::update(PreparedUpdate update, UpdateView& view)
 {
     UpdateTransfer transfer(*m_link, view);
-    transfer.run(std::move(update));
+    return transfer.run(std::move(update));
 }
 
-void CliSession::scan(ScanView& view)
+ScanOutcome CliSession::scan(ScanView& view)
 {
     ScanOperation operation(*m_link, view);
     m_scan = &operation;
-    operation.B_DispcpyClick();
+    const ScanOutcome outcome = operation.run();
     m_scan = nullptr;
+    return outcome;
 }
 
 SlotOutcome CliSession::runSlots(SlotStore& store, SlotView& view, const std::function<SlotOutcome(SlotTransfer&)>& run)
@@ -117,7 +118,7 @@ void CliSession::interrupt()
     if (m_slots != nullptr && m_slots->running()) {
         m_slots->stop();
     } else if (m_scan != nullptr && m_scan->running()) {
-        m_scan->B_AbortClick();
+        m_scan->cancel();
     } else {
         m_link->interruptWait();
     }

@@ -38,8 +38,8 @@ public:
     // The receiver's versions ("LAN V05; KAV0054 V107"); empty when none came.
     QString requestVersion();
 
-    void update(PreparedUpdate update, UpdateView& view);
-    void scan(ScanView& view);
+    UpdateOutcome update(PreparedUpdate update, UpdateView& view);
+    ScanOutcome scan(ScanView& view);
     SlotOutcome readSlots(SlotStore& store, SlotView& view);
     SlotOutcome writeSlots(const HeldRecords& records, SlotView& view);
     SlotOutcome writeTable(const SlotTable& table, SlotView& view);

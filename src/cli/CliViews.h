@@ -4,9 +4,6 @@
 // who decides the exit status.
 
 #include <QImage>
-#include <QStringList>
-
-#include <vector>
 
 #include "cli/Progress.h"
 #include "scan/ScanView.h"
@@ -17,23 +14,15 @@ namespace dz {
 
 class CliUpdateView final : public UpdateView {
 public:
-    CliUpdateView(Progress& progress, qint64 fileSize);
+    explicit CliUpdateView(Progress& progress) : m_progress(progress) {}
 
-    void setSendLabel(const QString& text) override;
-    void setBytesText(const QString& text) override;
-    void setProgress(int percent) override;
     void setTransferRunning(bool) override {}
-    void showOutcome(const QString& text) override { m_outcome = text; }
-
-    const QString& outcome() const { return m_outcome; }
-    // The receiver took the update: it has begun to clear its memory or to take blocks.
-    bool accepted() const { return m_accepted; }
+    void showProgress(const UpdateProgress& progress) override;
+    void showOutcome(const UpdateOutcome&) override {}
 
 private:
     Progress& m_progress;
-    bool m_clearing = false;
-    bool m_accepted = false;
-    QString m_outcome;
+    UpdatePhase m_shown = UpdatePhase::Starting;
 };
 
 // The window's 810 × 490 picture, painted as the page paints it, with a black frame.
@@ -45,14 +34,10 @@ public:
     void FillFrame() override;
     void setImageVisible(bool) override {}
     void setScanRunning(bool) override {}
-    void showColumnCounter(const QString& text) override;
-    void setProgress(int) override {}
+    void showProgress(const ScanProgress& progress) override;
     void paintColumn(int index, const uint8_t* pixels, int rows) override;
-    void showMessage(const QString& text) override { m_message = text; }
+    void showOutcome(const ScanOutcome&) override {}
 
-    const QString& message() const { return m_message; }
-    // Columns of the area that never came.
-    int missingColumns() const;
     // The area alone, or the whole picture with its frame.
     QImage picture(bool framed) const;
 
@@ -60,8 +45,6 @@ private:
     Progress& m_progress;
     ScanArea m_area;
     QImage m_picture;
-    std::vector<bool> m_painted;
-    QString m_message;
 };
 
 class CliSlotView final : public SlotView {

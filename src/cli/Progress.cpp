@@ -1,12 +1,17 @@
 #include "cli/Progress.h"
 
+#include <QStringList>
+
 #include <algorithm>
+
+#include "report/Quantities.h"
 
 namespace dz {
 
 namespace {
 
-constexpr int kBarWidth = 24;
+constexpr int kMaxBar = 30;
+constexpr int kMinBar = 10;
 constexpr qint64 kRedrawMs = 200;  // a terminal need not be written more often than the eye reads
 
 QString duration(qint64 seconds)
@@ -19,13 +24,29 @@ QString duration(qint64 seconds)
 
 }  // namespace
 
-Progress::Progress(Style style, Sink sink, Clock clock)
-    : m_style(style), m_sink(std::move(sink)), m_clock(std::move(clock))
+Progress::Progress(Style style, Sink sink, Clock clock, int width)
+    : m_style(style), m_sink(std::move(sink)), m_clock(std::move(clock)), m_width(std::max(width, 20))
 {
     m_elapsed.start();
 }
 
-void Progress::start(const QString& task, qint64 total, const QString& unit)
+QString Progress::amount(qint64 done, qint64 total) const
+{
+    switch (m_unit) {
+        case Unit::Bytes:
+            return QStringLiteral("%1 of %2")
+                .arg(QString::fromStdString(sizeText(done)), QString::fromStdString(sizeText(total)));
+        case Unit::Columns:
+            return QStringLiteral("%1 of %2")
+                .arg(done)
+                .arg(QString::fromStdString(countText(total, "column", "columns")));
+        case Unit::Slots:
+            return QStringLiteral("%1 of %2").arg(done).arg(QString::fromStdString(countText(total, "slot", "slots")));
+    }
+    return {};
+}
+
+void Progress::start(const QString& task, qint64 total, Unit unit)
 {
     finish();
     m_task = task;
@@ -55,8 +76,7 @@ void Progress::note(const QString& text, int seconds)
     if (seconds >= 0) {
         line += QStringLiteral(" (%1)").arg(duration(seconds));
     }
-    m_sink(QStringLiteral("\r\x1b[K") + line);
-    m_lineOpen = true;
+    drawInPlace(line);
     m_percentDrawn = -1;
 }
 
@@ -71,12 +91,7 @@ void Progress::update(qint64 done)
         const int tenth = percent / 10;
         if (tenth > m_tenthShown) {
             m_tenthShown = tenth;
-            m_sink(QStringLiteral("%1: %2 % (%3 of %4 %5)\n")
-                       .arg(m_task)
-                       .arg(tenth * 10)
-                       .arg(m_done)
-                       .arg(m_total)
-                       .arg(m_unit));
+            m_sink(QStringLiteral("%1: %2 % (%3)\n").arg(m_task).arg(tenth * 10).arg(amount(m_done, m_total)));
         }
         return;
     }
@@ -89,27 +104,48 @@ void Progress::update(qint64 done)
 void Progress::drawBar(qint64 at)
 {
     const int percent = static_cast<int>(m_done * 100 / m_total);
-    const int filled = static_cast<int>(m_done * kBarWidth / m_total);
-    QString line = QStringLiteral("\r\x1b[K%1 [%2%3] %4 %  %5/%6 %7")
-                       .arg(m_task)
-                       .arg(QString(filled, QLatin1Char('#')), QString(kBarWidth - filled, QLatin1Char('.')))
-                       .arg(percent, 3)
-                       .arg(m_done)
-                       .arg(m_total)
-                       .arg(m_unit);
+    // The parts after the bar, most telling first; the ones that do not fit are left out.
+    QStringList parts{QStringLiteral("%1 %").arg(percent, 3)};
+    parts << amount(m_done, m_total);
     const qint64 spentMs = at - m_startMs;
     if (spentMs > 0 && m_done > 0) {
-        const qint64 rate = m_done * 1000 / spentMs;
-        line += QStringLiteral("  %1 %2/s").arg(rate).arg(m_unit);
+        if (m_unit == Unit::Bytes) {
+            parts << QString::fromStdString(rateText(m_done, spentMs));
+        }
         if (m_done < m_total) {
-            const qint64 leftSeconds = (m_total - m_done) * spentMs / m_done / 1000;
-            line += QStringLiteral("  %1 left").arg(duration(leftSeconds));
+            parts << QStringLiteral("%1 left").arg(duration((m_total - m_done) * spentMs / m_done / 1000));
         }
     }
-    m_sink(line);
-    m_lineOpen = true;
+    const int room = m_width - 1;  // the last column would make some terminals wrap
+    // The bar takes what the parts leave, within its bounds; parts that leave it too little go.
+    const auto compose = [&](int keep, int bar) {
+        const int filled = static_cast<int>(m_done * bar / m_total);
+        QString line = QStringLiteral("%1 [%2%3]")
+                           .arg(m_task, QString(filled, QLatin1Char('#')), QString(bar - filled, QLatin1Char('.')));
+        for (int i = 0; i < keep; ++i) {
+            line += (i == 0 ? QStringLiteral(" ") : QStringLiteral("  ")) + parts[i];
+        }
+        return line;
+    };
+    int keep = static_cast<int>(parts.size());
+    int bar = kMinBar;
+    for (; keep >= 1; --keep) {
+        const int rest = static_cast<int>(compose(keep, 0).size());
+        bar = std::min(kMaxBar, room - rest);
+        if (bar >= kMinBar || keep == 1) {
+            bar = std::max(bar, kMinBar);
+            break;
+        }
+    }
+    drawInPlace(compose(std::max(keep, 1), bar));
     m_drawnMs = at;
     m_percentDrawn = percent;
+}
+
+void Progress::drawInPlace(const QString& line)
+{
+    m_sink(QStringLiteral("\r\x1b[K") + line.left(m_width - 1));
+    m_lineOpen = true;
 }
 
 void Progress::finish()

@@ -1,53 +1,35 @@
 #include "scan/ScanOperation.h"
 
+#include <QElapsedTimer>
+
 #include <algorithm>
 
 #include "link/EventWait.h"
 
 namespace dz {
 
-namespace {
-
-const char kNoLink[] = "No connection available!";
-const char kNoAnswer[] = "Device doesn't respond!";
-const char kComplete[] = "All data received!";
-constexpr int kProgressMax = 100;
-
-}  // namespace
-
 ScanOperation::ScanOperation(DeviceLink& link, ScanView& view) : m_link(link), m_view(view) {}
 
-void ScanOperation::setCounter(const QString& text)
-{
-    m_counter = text;
-    m_view.showColumnCounter(text);
-}
-
-int ScanOperation::progressFor(int counter, int width) const
-{
-    // The bar trails the counter by one column and is full when the last one is in.
-    if (width <= 1) {
-        return 0;
-    }
-    return std::clamp(counter * kProgressMax / (width - 1), 0, kProgressMax);
-}
-
-bool ScanOperation::B_DispcpyClick()
+ScanOutcome ScanOperation::run()
 {
     const DeviceLink::Claim held = m_link.claim(LinkOperation::Scan);
     if (!held) {
-        return false;
+        return ScanOutcome{};
     }
+    QElapsedTimer clock;
+    clock.start();
     m_view.FillFrame();
+    m_outcome = ScanOutcome{};
     if (m_link.linkUp()) {
         scan();
     } else {
-        m_status = kNoLink;
+        m_outcome.kind = ScanOutcome::Kind::NoLink;
     }
+    m_outcome.elapsedMs = clock.elapsed();
     m_view.setImageVisible(true);
     pumpOnce();
-    m_view.showMessage(QString::fromStdString(m_status));
-    return true;
+    m_view.showOutcome(m_outcome);
+    return m_outcome;
 }
 
 void ScanOperation::scan()
@@ -56,40 +38,52 @@ void ScanOperation::scan()
     m_cancelled = false;
     const ScanArea area = m_view.area();
     const ScanRequest request = buildScanRequest(area);
-    setCounter(QString());
+    m_progress = ScanProgress{};
+    m_progress.width = area.W;
+    m_came.assign(static_cast<std::size_t>(std::max(area.W, 0)), false);
+    m_outcome.width = area.W;
+    m_outcome.height = area.H;
+    show();
     m_view.setImageVisible(false);
     m_columnLength = columnRecordLength(area.H);
     m_rowsPerColumn = area.H;
     m_view.setScanRunning(true);
-    m_status = kNoAnswer;
+    m_outcome.kind = ScanOutcome::Kind::BadRecord;
 
     Reply answer = m_link.request(request, Reading::Whole);
-    m_view.setProgress(0);
     const uint8_t ack = scanRequest::kAck;
     for (;;) {
         if (m_cancelled) {
             const uint8_t cancel = scanRequest::kCancel;
             m_link.send({&cancel, 1});
+            m_outcome.kind = ScanOutcome::Kind::Cancelled;
             break;
         }
         if (!answer.ok()) {
-            if (answer.end == Reply::End::Timeout) {
-                m_status = kTimeoutText;
-            }
+            m_outcome.kind = answer.end == Reply::End::Timeout    ? ScanOutcome::Kind::Timeout
+                             : answer.end == Reply::End::LinkLost ? ScanOutcome::Kind::LinkLost
+                                                                  : ScanOutcome::Kind::BadRecord;
             break;
         }
-        if (OnScanRecord(answer.payload) != Step::Next) {
+        const Step step = OnScanRecord(answer.payload);
+        if (step != Step::Next) {
             break;
         }
-        const QString acted = m_counter;
+        m_progress.acknowledged = std::max(m_progress.counter, 0);
         answer = m_link.request({&ack, 1}, Reading::Whole);
-        m_view.setProgress(progressFor(acted.toInt(), m_view.area().W));
+        show();
+    }
+    m_outcome.columnsIn = m_progress.columnsIn;
+    for (std::size_t i = 0; i < m_came.size(); ++i) {
+        if (!m_came[i]) {
+            m_outcome.missing.push_back(static_cast<int>(i));
+        }
     }
     m_view.setScanRunning(false);
     m_running = false;
 }
 
-void ScanOperation::B_AbortClick()
+void ScanOperation::cancel()
 {
     if (!m_running || !m_link.linkUp()) {
         return;
@@ -109,22 +103,42 @@ ScanOperation::Step ScanOperation::OnScanRecord(std::span<const uint8_t> payload
     switch (record.kind) {
         case ScanRecord::Kind::Status:
             if (record.status != 0) {
+                m_outcome.kind = ScanOutcome::Kind::Refused;
+                m_outcome.status = record.status;
                 return Step::Failed;
             }
-            setCounter(QStringLiteral("0"));
+            m_progress.counter = 0;
+            show();
             return Step::Next;
         case ScanRecord::Kind::Bad:
+            m_outcome.kind = ScanOutcome::Kind::BadRecord;
             return Step::Failed;
         case ScanRecord::Kind::Column:
             break;
     }
     m_view.paintColumn(record.index, record.pixels, record.rows);
-    setCounter(QString::number(record.index + 1));
+    const auto at = static_cast<std::size_t>(record.index);
+    if (at >= m_came.size()) {
+        m_came.resize(at + 1, false);  // the user widened the area meanwhile
+    }
+    if (!m_came[at]) {
+        m_came[at] = true;
+        ++m_progress.columnsIn;
+    }
+    m_progress.counter = record.index + 1;
     if (record.last) {
-        m_view.setProgress(kProgressMax);
-        m_status = kComplete;
+        m_progress.lastCame = true;
+        show();
+        // The last column ends the scan; it is complete only when no column before it is missing.
+        const int width = std::min<int>(area.W, static_cast<int>(m_came.size()));
+        const bool whole = std::all_of(m_came.begin(), m_came.begin() + width, [](bool came) { return came; });
+        m_outcome.kind = whole ? ScanOutcome::Kind::Done : ScanOutcome::Kind::Incomplete;
+        if (m_came.size() > static_cast<std::size_t>(width)) {
+            m_came.resize(static_cast<std::size_t>(width));  // columns beyond a narrowed area are not missing
+        }
         return Step::Done;
     }
+    show();
     return Step::Next;
 }
 

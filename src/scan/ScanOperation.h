@@ -7,11 +7,9 @@
 //   00                             -> column 0
 //   00                             -> column 1   ... until column W − 1
 
-#include <QString>
-
 #include <cstdint>
 #include <span>
-#include <string>
+#include <vector>
 
 #include "link/DeviceLink.h"
 #include "scan/ScanView.h"
@@ -24,15 +22,14 @@ public:
     ScanOperation(const ScanOperation&) = delete;
     ScanOperation& operator=(const ScanOperation&) = delete;
 
-    // "Scan": runs the whole scan and returns once its message has been shown. False,
+    // Runs the whole scan and returns once its outcome has been shown. NotStarted,
     // sending nothing, while another operation holds the link.
-    bool B_DispcpyClick();
-    // "Cancel": ends the running scan; the columns painted so far stay.
-    void B_AbortClick();
+    ScanOutcome run();
+    // Ends the running scan; the columns painted so far stay.
+    void cancel();
 
     bool running() const { return m_running; }
-    // L_Spalte: empty while the request goes out, then the latest column index plus one.
-    const QString& columnCounter() const { return m_counter; }
+    const ScanProgress& progress() const { return m_progress; }
 
 private:
     enum class Step { Next, Done, Failed };
@@ -41,13 +38,13 @@ private:
     void scan();
     // One record of the answer, whole: the status, or a column to paint.
     Step OnScanRecord(std::span<const uint8_t> payload);
-    void setCounter(const QString& text);
-    int progressFor(int counter, int width) const;
+    void show() { m_view.showProgress(m_progress); }
 
     DeviceLink& m_link;
     ScanView& m_view;
-    QString m_counter;
-    std::string m_status;
+    ScanProgress m_progress;
+    ScanOutcome m_outcome;
+    std::vector<bool> m_came;  // by column index
     bool m_running = false;
     bool m_cancelled = false;
     int m_rowsPerColumn = 0;  // the rows each column record carries: H when the scan began

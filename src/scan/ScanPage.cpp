@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "scan/ImageFile.h"
+#include "scan/ScanWording.h"
 
 namespace dz {
 
@@ -230,7 +231,7 @@ void ScanPage::fileSave()
     const ImageFormat format = imageFormatOf(m_ctx.SD_Datei.FileName)
                                    .value_or(m_ctx.SD_Datei.FilterIndex == 2 ? ImageFormat::Png : ImageFormat::Bmp);
     if (const std::optional<QString> error = saveImageFile(m_ctx.SD_Datei.FileName, I_Scan->bitmap(), format)) {
-        showMessage(*error);
+        m_ctx.dialogs.information(*error);
     }
 }
 
@@ -250,14 +251,10 @@ void ScanPage::setScanRunning(bool running)
     B_Abort->setEnabled(running);
 }
 
-void ScanPage::showColumnCounter(const QString& text)
+void ScanPage::showProgress(const ScanProgress& progress)
 {
-    L_Spalte->setText(text);
-}
-
-void ScanPage::setProgress(int percent)
-{
-    PB_Scan->setValue(percent);
+    L_Spalte->setText(scanCounterText(progress));
+    PB_Scan->setValue(scanPercent(progress));
 }
 
 void ScanPage::paintColumn(int index, const uint8_t* pixels, int rows)
@@ -265,9 +262,9 @@ void ScanPage::paintColumn(int index, const uint8_t* pixels, int rows)
     I_Scan->paintColumn(index, pixels, rows);
 }
 
-void ScanPage::showMessage(const QString& text)
+void ScanPage::showOutcome(const ScanOutcome& outcome)
 {
-    m_ctx.dialogs.information(text);
+    m_ctx.dialogs.information(StatusText(outcome));
 }
 
 }  // namespace dz

@@ -39,8 +39,8 @@ public:
     // The frame colour.
     void S_RahmenMouseUp();
 
-    void B_DispcpyClick() { m_scan.B_DispcpyClick(); }
-    void B_AbortClick() { m_scan.B_AbortClick(); }
+    void B_DispcpyClick() { m_scan.run(); }
+    void B_AbortClick() { m_scan.cancel(); }
     void B_ClipClick();
     void fileSave() override;
     void setLinkFree(bool free) override;
@@ -54,10 +54,9 @@ public:
     void FillFrame() override;
     void setImageVisible(bool visible) override;
     void setScanRunning(bool running) override;
-    void showColumnCounter(const QString& text) override;
-    void setProgress(int percent) override;
+    void showProgress(const ScanProgress& progress) override;
     void paintColumn(int index, const uint8_t* pixels, int rows) override;
-    void showMessage(const QString& text) override;
+    void showOutcome(const ScanOutcome& outcome) override;
 
     // The picture keeps the area's size; the room around it follows the window.
     QScrollArea* SA_Scan;

@@ -3,11 +3,10 @@
 // and the progress controls. The "Display Copy" page implements it; a test or a
 // command-line front end may put anything else in its place.
 
-#include <QString>
-
 #include <cstdint>
 
 #include "scan/ScanProtocol.h"
+#include "scan/ScanReport.h"
 
 namespace dz {
 
@@ -22,14 +21,11 @@ public:
     virtual void setImageVisible(bool visible) = 0;
     // B_Dispcpy disabled and B_Abort enabled while a scan runs.
     virtual void setScanRunning(bool running) = 0;
-    // L_Spalte.
-    virtual void showColumnCounter(const QString& text) = 0;
-    // PB_Scan, 0 to 100.
-    virtual void setProgress(int percent) = 0;
+    virtual void showProgress(const ScanProgress& progress) = 0;
     // Column `index` of the area, `rows` pixel bytes from its top row on.
     virtual void paintColumn(int index, const uint8_t* pixels, int rows) = 0;
-    // An information box with one OK button.
-    virtual void showMessage(const QString& text) = 0;
+    // How it ended, while the scan still holds the link.
+    virtual void showOutcome(const ScanOutcome& outcome) = 0;
 };
 
 }  // namespace dz

@@ -6,6 +6,7 @@
 #include "app/AppStyle.h"
 #include "link/RecordWalk.h"
 #include "update/UpdateStart.h"
+#include "update/UpdateWording.h"
 
 namespace dz {
 
@@ -145,8 +146,8 @@ void UpdatePage::B_StartClick()
     choice.pocketChecked = RB_Pocket->isChecked();
     choice.lanChecked = RB_LAN->isChecked();
     auto prepared = prepareUpdate(choice);
-    if (const auto* message = std::get_if<std::string>(&prepared)) {
-        m_ctx.dialogs.information(QString::fromStdString(*message));
+    if (const auto* refusal = std::get_if<UpdateRefusal>(&prepared)) {
+        m_ctx.dialogs.information(StatusText(*refusal));
         return;
     }
     m_transfer.run(std::move(std::get<PreparedUpdate>(prepared)));
@@ -158,19 +159,13 @@ void UpdatePage::setLinkFree(bool free)
     B_Start->setEnabled(free && !m_transfer.running());
 }
 
-void UpdatePage::setSendLabel(const QString& text)
+void UpdatePage::showProgress(const UpdateProgress& progress)
 {
-    L_Send->setText(text);
-}
-
-void UpdatePage::setBytesText(const QString& text)
-{
-    L_Bytes->setText(text);
-}
-
-void UpdatePage::setProgress(int percent)
-{
-    PB_Sent->setValue(percent);
+    if (const QString label = updateCounterLabel(progress); !label.isEmpty()) {
+        L_Send->setText(label);
+    }
+    L_Bytes->setText(updateCounterText(progress));
+    PB_Sent->setValue(updatePercent(progress));
 }
 
 void UpdatePage::setTransferRunning(bool running)
@@ -182,9 +177,9 @@ void UpdatePage::setTransferRunning(bool running)
     emit pageSwitchingAllowed(!running);
 }
 
-void UpdatePage::showOutcome(const QString& text)
+void UpdatePage::showOutcome(const UpdateOutcome& outcome)
 {
-    m_ctx.dialogs.information(text);
+    m_ctx.dialogs.information(StatusText(outcome));
 }
 
 }  // namespace dz

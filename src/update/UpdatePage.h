@@ -59,11 +59,9 @@ signals:
 private:
     void setDownloadEnabled(bool enabled);
 
-    void setSendLabel(const QString& text) override;
-    void setBytesText(const QString& text) override;
-    void setProgress(int percent) override;
     void setTransferRunning(bool running) override;
-    void showOutcome(const QString& text) override;
+    void showProgress(const UpdateProgress& progress) override;
+    void showOutcome(const UpdateOutcome& outcome) override;
 
     UpdateTransfer m_transfer;
 };

@@ -32,50 +32,50 @@ std::string extensionOf(const fs::path& path)
 
 }  // namespace
 
-std::variant<PreparedUpdate, std::string> prepareUpdate(const UpdateChoice& choice)
+std::variant<PreparedUpdate, UpdateRefusal> prepareUpdate(const UpdateChoice& choice)
 {
+    using Kind = UpdateRefusal::Kind;
+    const std::string shown = fileNameOf(choice.firmwarePath);
+    const auto refused = [&shown](Kind kind, std::string detail = {}) {
+        return UpdateRefusal{kind, shown, std::move(detail)};
+    };
     std::error_code error;
     if (!choice.fileChosen || !fs::exists(choice.firmwarePath, error) || !choice.linkUp) {
-        return std::string("No connection or file available!");
+        return refused(Kind::NoFileOrLink);
     }
-
-    const std::string shown = fileNameOf(choice.firmwarePath);
     if (fs::is_directory(choice.firmwarePath, error)) {
-        return "\"" + shown + "\" is a folder, not an update file. Choose the update file with File > Open.";
+        return refused(Kind::Folder);
     }
     const uint64_t size = fs::file_size(choice.firmwarePath, error);
     if (error) {
-        return "The update file \"" + shown + "\" cannot be read (" + error.message() +
-               "). Check the file and choose it again with File > Open.";
+        return refused(Kind::Unreadable, error.message());
     }
     if (size == 0) {
-        return "The update file \"" + shown + "\" is empty. Nothing was sent to the receiver.";
+        return refused(Kind::Empty);
     }
     if (size > kLargestFile) {
-        return "The update file \"" + shown +
-               "\" is larger than 4 GiB, more than the receiver can take. Nothing was sent.";
+        return refused(Kind::TooLarge);
     }
     const std::string extension = toAnsi(extensionOf(choice.firmwarePath));
     UpdateTarget target;
     if (choice.pocketChecked) {
         if (extension != ".KPF" && extension != ".kpf") {
-            return std::string("No  *.KPF File!");
+            return refused(Kind::NotKpf);
         }
         target = UpdateTarget::Pocket;
     } else if (choice.lanChecked) {
         if (extension != ".BIN" && extension != ".bin") {
-            return std::string("No  *.BIN File!");
+            return refused(Kind::NotBin);
         }
         target = UpdateTarget::Lan;
     } else {
-        return std::string("No Target selected!");
+        return refused(Kind::NoTarget);
     }
     // Read last: a file that fails a check above is never loaded.
     std::ifstream in(choice.firmwarePath, std::ios::binary);
     std::vector<uint8_t> file(static_cast<std::size_t>(size));
     if (!in || !in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(size))) {
-        return "The update file \"" + shown +
-               "\" cannot be read. Check that it is readable and choose it again with File > Open.";
+        return refused(Kind::Unreadable, "it cannot be read");
     }
     return PreparedUpdate{target, std::move(file), makeNameField(toAnsi(shown))};
 }

@@ -10,14 +10,6 @@ namespace dz {
 
 namespace {
 
-constexpr char kCannotLoad[] = "File cannot be loaded into KAV!";
-constexpr char kSuccess[] = "File transfer finished successfully!";
-constexpr char kNackQueue[] = "NACK_RX_Queue: Configuration can not be saved!";
-constexpr char kDeviceException[] = "Exception caused by device driver!";
-
-const QString kClearing = QStringLiteral("Clearing memory:");
-const QString kBytesSent = QStringLiteral("Bytes sent:");
-
 // The start answered by 90, and in the same answer by 0: the memory is clear already.
 bool acceptedThenCleared(const Reply& answer)
 {
@@ -26,8 +18,8 @@ bool acceptedThenCleared(const Reply& answer)
            std::find(accepted, answer.codes.end(), record::kAck) != answer.codes.end();
 }
 
-// "Bytes sent:" replaces "Clearing memory:" from the second data block on.
-bool showsBytesSent(UpdateTarget target, int64_t startedAt)
+// The counter counts bytes from the second data block on.
+bool countsBytesFrom(UpdateTarget target, int64_t startedAt)
 {
     return target == UpdateTarget::Pocket ? startedAt > 64 && startedAt < 120 : startedAt > 1 && startedAt < 120;
 }
@@ -45,51 +37,62 @@ UpdateTransfer::UpdateTransfer(DeviceLink& link, UpdateView& view, UpdateConfig 
     connect(&m_link, &DeviceLink::keepAliveTicked, &Timer2, &QTimer::stop);
 }
 
-void UpdateTransfer::showCount()
+void UpdateTransfer::show()
 {
-    m_view.setBytesText(QString::number(m_count));
+    m_view.showProgress(m_progress);
 }
 
 void UpdateTransfer::Timer2Timer()
 {
-    ++m_count;
-    showCount();
+    ++m_progress.counter;
+    show();
     m_link.restartWatchdog();
 }
 
-bool UpdateTransfer::run(PreparedUpdate update)
+UpdateOutcome UpdateTransfer::run(PreparedUpdate update)
 {
     const DeviceLink::Claim held = m_link.claim(LinkOperation::Update);
     if (!held) {
-        return false;
+        return UpdateOutcome{};
     }
+    QElapsedTimer clock;
+    clock.start();
     UpdateEncoder encoder(update.target, std::move(update.file), update.name);
     m_running = true;
-    m_status = kCannotLoad;
-    m_count = 0;
-    showCount();
+    m_progress = UpdateProgress{};
+    m_progress.fileSize = encoder.fileSize();
+    m_outcome = UpdateOutcome{};
+    m_outcome.kind = UpdateOutcome::Kind::BadAnswer;
+    m_outcome.fileSize = encoder.fileSize();
+    m_sendingClock.invalidate();
+    show();
     m_view.setTransferRunning(true);
     pumpOnce();
 
     Reply answer = start(encoder);
     const bool accepted = answer.ok() && answer.code() == record::kFactory;
     const bool refused = answer.ok() && !accepted && !acceptedThenCleared(answer);
+    m_outcome.memoryCleared = answer.ok() && !refused;
     if (accepted) {
         answer = clear();
     }
-    m_view.setProgress(0);
     if (refused) {
-        m_status = kNackQueue;
-        m_count = 0;
-        showCount();
+        m_outcome.kind = UpdateOutcome::Kind::Refused;
+        m_outcome.code = answer.code();
+        m_progress.counter = 0;
+        show();
     } else {
         sendData(encoder, std::move(answer));
     }
 
     m_running = false;
-    m_view.showOutcome(QString::fromStdString(m_status));
+    // The blocks are whole; the file's bytes are what was delivered.
+    m_outcome.bytesSent = std::min(m_progress.bytesSent, m_progress.fileSize);
+    m_outcome.elapsedMs = clock.elapsed();
+    m_outcome.sendingMs = m_sendingClock.isValid() ? m_sendingClock.elapsed() : 0;
+    m_view.showOutcome(m_outcome);
     m_view.setTransferRunning(false);
-    return true;
+    return m_outcome;
 }
 
 Reply UpdateTransfer::start(const UpdateEncoder& encoder)
@@ -102,7 +105,9 @@ Reply UpdateTransfer::clear()
 {
     // Waits for the receiver's word that its memory is clear, for as long as it goes on
     // counting: the ticks keep the watchdog from firing.
-    m_view.setSendLabel(kClearing);
+    m_progress.phase = UpdatePhase::Clearing;
+    m_progress.countedClearing = true;
+    show();
     Timer2.setInterval(m_config.clearingTickMs);
     Timer2.start();
     Reply cleared = m_link.receive(Reading::Answer);
@@ -119,32 +124,39 @@ void UpdateTransfer::sendData(UpdateEncoder& encoder, Reply answer)
         }
         const int code = answer.code();
         if (code == record::kPocket) {
-            ++m_count;  // busy: its real answer follows
-            showCount();
+            ++m_progress.counter;  // busy: its real answer follows
+            ++m_progress.busyAnswers;
+            show();
             m_link.restartWatchdog();
             answer = m_link.receive(Reading::Answer);
             continue;
         }
         if (code != record::kAck) {
-            m_status = kDeviceException;
-            m_count = 0;
-            showCount();
+            m_outcome.kind = UpdateOutcome::Kind::ReceiverError;
+            m_outcome.code = code;
+            m_progress.counter = 0;
+            show();
             return;
         }
-        m_count = encoder.BytesSent;
-        showCount();
-        m_view.setProgress(static_cast<int>(std::min<int64_t>(100, 100 * encoder.BytesSent / encoder.fileSize())));
+        m_progress.phase = UpdatePhase::Sending;
+        m_progress.bytesSent = encoder.BytesSent;
+        m_progress.counter = encoder.BytesSent;
         const bool done = encoder.complete();
         const UpdateEncoder::Block block = encoder.BuildNextBlock();
         if (done) {
+            show();
             // After the last acknowledgement one more block of filler goes out, unanswered:
             // the receiver has always been sent it.
-            m_status = kSuccess;
+            m_outcome.kind = UpdateOutcome::Kind::Done;
             m_link.send(block.bytes);
             return;
         }
-        if (block.carriesData && showsBytesSent(encoder.target(), block.startedAt)) {
-            m_view.setSendLabel(kBytesSent);
+        if (block.carriesData && countsBytesFrom(encoder.target(), block.startedAt)) {
+            m_progress.countsBytes = true;
+        }
+        show();
+        if (!m_sendingClock.isValid()) {
+            m_sendingClock.start();
         }
         answer = m_link.request(block.bytes, Reading::Answer);
     }
@@ -152,8 +164,21 @@ void UpdateTransfer::sendData(UpdateEncoder& encoder, Reply answer)
 
 void UpdateTransfer::failed(const Reply& answer)
 {
-    if (answer.end == Reply::End::Timeout) {
-        m_status = kTimeoutText;
+    switch (answer.end) {
+        case Reply::End::Timeout:
+            m_outcome.kind = UpdateOutcome::Kind::Timeout;
+            break;
+        case Reply::End::LinkLost:
+        case Reply::End::Refused:
+            m_outcome.kind = UpdateOutcome::Kind::LinkLost;
+            break;
+        case Reply::End::Interrupted:
+        case Reply::End::Closed:
+            m_outcome.kind = UpdateOutcome::Kind::Interrupted;
+            break;
+        default:
+            m_outcome.kind = UpdateOutcome::Kind::BadAnswer;
+            break;
     }
 }
 

@@ -11,11 +11,13 @@
 //
 // Everything runs on the caller's thread; the waits handle events as they come.
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include "link/Reply.h"
+#include "update/UpdateReport.h"
 
 #include "update/UpdateEncoder.h"
 #include "update/UpdateStart.h"
@@ -32,13 +34,11 @@ struct UpdateConfig {
 class UpdateView {
 public:
     virtual ~UpdateView() = default;
-    virtual void setSendLabel(const QString& text) = 0;  // what the counter counts
-    virtual void setBytesText(const QString& text) = 0;  // the counter
-    virtual void setProgress(int percent) = 0;           // 0..100
     // While a transfer runs, nothing may start another one or change its target.
     virtual void setTransferRunning(bool running) = 0;
-    // The outcome, shown before the controls are given back.
-    virtual void showOutcome(const QString& text) = 0;
+    virtual void showProgress(const UpdateProgress& progress) = 0;
+    // How it ended, shown before the controls are given back.
+    virtual void showOutcome(const UpdateOutcome& outcome) = 0;
 };
 
 class UpdateTransfer final : public QObject {
@@ -46,9 +46,9 @@ class UpdateTransfer final : public QObject {
 public:
     UpdateTransfer(DeviceLink& link, UpdateView& view, UpdateConfig config = {}, QObject* parent = nullptr);
 
-    // Sends the prepared file and returns once the outcome has been shown. False,
+    // Sends the prepared file and returns once the outcome has been shown. NotStarted,
     // sending nothing, while another operation holds the link.
-    bool run(PreparedUpdate update);
+    UpdateOutcome run(PreparedUpdate update);
     bool running() const { return m_running; }
 
     // One tick of the clearing phase: counts on and keeps the watchdog from firing.
@@ -60,16 +60,17 @@ private:
     Reply start(const UpdateEncoder& encoder);
     Reply clear();
     void sendData(UpdateEncoder& encoder, Reply answer);
-    // What an answer that ended the transfer says.
+    // How an answer that is no acknowledgement ends the transfer.
     void failed(const Reply& answer);
-    void showCount();
+    void show();
 
     DeviceLink& m_link;
     UpdateView& m_view;
     UpdateConfig m_config;
     bool m_running = false;
-    int64_t m_count = 0;  // the number the counter shows
-    std::string m_status;
+    UpdateProgress m_progress;
+    UpdateOutcome m_outcome;
+    QElapsedTimer m_sendingClock;
 };
 
 }  // namespace dz

@@ -18,6 +18,7 @@
 
 #include "ScanScreen.h"
 #include "SimReceiver.h"
+#include "report/Quantities.h"
 #include "scan/ScanPixels.h"
 #include "support/LinkHarness.h"
 #include "support/QtPrinting.h"
@@ -181,7 +182,10 @@ TEST_F(CliRun, UpdateSendsTheFileByteForByteToEitherTarget)
         writeFile(path(c.name), file);
         const Outcome r = cli(QStringList{QStringLiteral("update"), path(c.name)} + c.extra);
         EXPECT_EQ(r.status, 0) << c.name << ": " << r.err.toStdString();
-        EXPECT_EQ(r.out, QStringLiteral("File transfer finished successfully!\n")) << c.name;
+        EXPECT_TRUE(r.out.startsWith(
+            QStringLiteral("Wrote %1 in ").arg(QString::fromStdString(dz::sizeText(static_cast<int64_t>(c.size))))))
+            << c.name << ": " << r.out.toStdString();
+        EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1) << "one closing line";
         EXPECT_TRUE(r.err.contains(QStringLiteral("update: 100 %"))) << r.err.toStdString();
         sim.with([&](dzsim::SimState& s) {
             EXPECT_EQ(s.update.target, c.target) << c.name;
@@ -194,7 +198,7 @@ TEST_F(CliRun, UpdateSendsTheFileByteForByteToEitherTarget)
     EXPECT_EQ(sim.stats().byCode[0x55], 4u);
 }
 
-TEST_F(CliRun, RefusedUpdatesSayWhyWithTheWindowsMessages)
+TEST_F(CliRun, RefusedUpdatesSayWhyAndNameTheFile)
 {
     writeFile(path("notes.txt"), pattern(100, 1));
     writeFile(path("pocket.KPF"), pattern(100, 2));
@@ -204,10 +208,11 @@ TEST_F(CliRun, RefusedUpdatesSayWhyWithTheWindowsMessages)
         const char* says;
     };
     const Case cases[] = {
-        {{path("missing.KPF")}, "No connection or file available!"},
-        {{path("notes.txt")}, "No Target selected!"},
-        {{path("pocket.KPF"), QStringLiteral("--target"), QStringLiteral("lan")}, "No  *.BIN File!"},
-        {{path("mixed.Kpf")}, "No  *.KPF File!"},
+        {{path("missing.KPF")}, "missing.KPF: no such file"},
+        {{path("notes.txt")}, "notes.txt: the name ends neither in .KPF nor in .BIN"},
+        {{path("pocket.KPF"), QStringLiteral("--target"), QStringLiteral("lan")},
+         "pocket.KPF: a LAN driver image's name ends in .BIN or .bin"},
+        {{path("mixed.Kpf")}, "mixed.Kpf: a pocket software package's name ends in .KPF or .kpf"},
     };
     for (const Case& c : cases) {
         const Outcome r = cli(QStringList{QStringLiteral("update")} + c.args);
@@ -250,7 +255,9 @@ TEST_F(CliRun, ScanWritesTheAreaPixelForPixelAsPngOrBmp)
     for (const Case& c : cases) {
         const Outcome r = cli(QStringList{QStringLiteral("scan"), QStringLiteral("-o"), path(c.file)} + c.args);
         ASSERT_EQ(r.status, 0) << c.file << ": " << r.err.toStdString();
-        EXPECT_EQ(r.out, QStringLiteral("All data received!\n"));
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("Copied %1 \u00D7 %2 pixels in ").arg(c.w).arg(c.h)))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral(" into %1\n").arg(path(c.file)))) << r.out.toStdString();
         QImage image;
         ASSERT_TRUE(image.load(path(c.file))) << c.file;
         const QByteArray head = QByteArray(reinterpret_cast<const char*>(readFile(path(c.file)).data()), 2);
@@ -285,7 +292,8 @@ TEST_F(CliRun, FailedScansWriteNothingAndSayWhy)
         int silentColumn;
         const char* says;
     };
-    for (const Case c : {Case{3, -1, "Device doesn't respond!"}, Case{0, 7, "Timeout: Device doesn't respond!"}}) {
+    for (const Case c : {Case{3, -1, "Device doesn't respond! No picture was written."},
+                         Case{0, 7, "Timeout: Device doesn't respond! No picture was written."}}) {
         sim.with([&c](dzsim::SimState& s) {
             s.scan.status = c.status;
             s.scan.silentColumn = c.silentColumn;

@@ -273,18 +273,40 @@ TEST_F(ScanPageTest, ClosingTheWindowEndsTheScanAtOnce)
     EXPECT_LT(acks, 800);
 }
 
-TEST_F(ScanPageTest, ColumnsOutOfOrderEndAtTheLastIndex)
+// The last index ends a scan; it is complete only when no column before it is missing.
+// A column that never came keeps the frame colour, and the message says how many.
+struct GapCase {
+    const char* name;
+    void (*set)(dzsim::ScanJob&);
+    int missing;  // the column that never came
+};
+
+void PrintTo(const GapCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class ScanGap : public ScanPageTest, public testing::WithParamInterface<GapCase> {};
+
+TEST_P(ScanGap, IsNoCompleteScan)
 {
     setFrame(kFrame);
     setArea(0, 0, 40, 50);
-    h.sim.with([](dzsim::SimState& s) { s.scan.outOfOrder = true; });
-    EXPECT_EQ(scan(), QStringList{kComplete});
-    // 1, 0, 3, 2, ..., 39: the column sent after the last index never came.
-    expectScreenCopied(0, 38, 50);
-    expectColumnIs(38, kFrame, 50);
-    expectScreenCopied(39, 40, 50);
+    h.sim.with([](dzsim::SimState& s) { GetParam().set(s.scan); });
+    EXPECT_EQ(scan(), QStringList{QStringLiteral("Data incomplete: 1 of 40 columns missing!")});
+    const int gap = GetParam().missing;
+    expectScreenCopied(0, gap, 50);
+    expectColumnIs(gap, kFrame, 50);
+    expectScreenCopied(gap + 1, 40, 50);
     EXPECT_EQ(page()->PB_Scan->value(), 100);
 }
+
+INSTANTIATE_TEST_SUITE_P(Receivers, ScanGap,
+                         testing::Values(
+                             // 1, 0, 3, 2, ..., 39: the column sent after the last index never came.
+                             GapCase{"OutOfOrder", [](dzsim::ScanJob& j) { j.outOfOrder = true; }, 38},
+                             GapCase{"OneColumnTwice", [](dzsim::ScanJob& j) { j.repeatedColumn = 11; }, 12}),
+                         [](const testing::TestParamInfo<GapCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ScanPageTest, ReceiverThatStartsWithColumnZeroGetsOneAcknowledgementFewer)
 {

@@ -15,7 +15,7 @@ TEST_F(UpdateStart, AFifoCannotBeRead)
 {
     const dztest::fs::path fifo = m_dir / "pipe.KPF";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-    EXPECT_NE(message(dz::prepareUpdate(choice(fifo, true, false))).find("cannot be read"), std::string::npos);
+    EXPECT_EQ(message(dz::prepareUpdate(choice(fifo, true, false))), "unreadable: pipe.KPF");
 }
 
 }  // namespace

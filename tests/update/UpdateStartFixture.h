@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <string>
 
@@ -41,9 +42,23 @@ protected:
         return c;
     }
 
-    static std::string message(const std::variant<dz::PreparedUpdate, std::string>& r)
+    // What a check found, in a word, and the file it names.
+    static std::string message(const std::variant<dz::PreparedUpdate, dz::UpdateRefusal>& r)
     {
-        return std::holds_alternative<std::string>(r) ? std::get<std::string>(r) : std::string("<accepted>");
+        const auto* refusal = std::get_if<dz::UpdateRefusal>(&r);
+        if (refusal == nullptr) {
+            return "<accepted>";
+        }
+        using Kind = dz::UpdateRefusal::Kind;
+        static const std::map<Kind, std::string> kWords = {{Kind::NoFileOrLink, "no file or link"},
+                                                           {Kind::Folder, "folder"},
+                                                           {Kind::Unreadable, "unreadable"},
+                                                           {Kind::Empty, "empty"},
+                                                           {Kind::TooLarge, "too large"},
+                                                           {Kind::NotKpf, "not .KPF"},
+                                                           {Kind::NotBin, "not .BIN"},
+                                                           {Kind::NoTarget, "no target"}};
+        return kWords.at(refusal->kind) + (refusal->file.empty() ? "" : ": " + refusal->file);
     }
 
     fs::path m_dir;

@@ -1,4 +1,4 @@
-// The checks before a transfer: every refusal has its message, and a file is
+// The checks before a transfer: every refusal says why and names the file, and a file is
 // only taken when link, file, target and extension all fit.
 
 #include <gtest/gtest.h>
@@ -18,12 +18,12 @@ TEST_F(UpdateStart, NoFileNoLinkOrAFileGoneSinceItWasChosen)
     const fs::path path = file("A.KPF", 10);
     auto c = choice(path, true, false);
     c.fileChosen = false;
-    EXPECT_EQ(message(dz::prepareUpdate(c)), "No connection or file available!");
+    EXPECT_EQ(message(dz::prepareUpdate(c)), "no file or link: A.KPF");
     c = choice(path, true, false);
     c.linkUp = false;
-    EXPECT_EQ(message(dz::prepareUpdate(c)), "No connection or file available!");
+    EXPECT_EQ(message(dz::prepareUpdate(c)), "no file or link: A.KPF");
     fs::remove(path);
-    EXPECT_EQ(message(dz::prepareUpdate(choice(path, true, false))), "No connection or file available!");
+    EXPECT_EQ(message(dz::prepareUpdate(choice(path, true, false))), "no file or link: A.KPF");
 }
 
 struct ExtensionCase {
@@ -39,19 +39,16 @@ TEST_P(UpdateExtension, MustBeTheTargetsInUpperOrLowerCase)
 {
     const ExtensionCase c = GetParam();
     const auto r = dz::prepareUpdate(choice(file(c.name, 10), c.pocket, c.lan));
-    EXPECT_EQ(message(r), c.message ? c.message : "<accepted>");
+    EXPECT_EQ(message(r), c.message ? c.message + std::string(": ") + c.name : "<accepted>");
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, UpdateExtension,
-                         testing::Values(ExtensionCase{"a.KPF", true, false, nullptr},
-                                         ExtensionCase{"a.kpf", true, false, nullptr},
-                                         ExtensionCase{"a.Kpf", true, false, "No  *.KPF File!"},
-                                         ExtensionCase{"a.BIN", true, false, "No  *.KPF File!"},
-                                         ExtensionCase{"a.BIN", false, true, nullptr},
-                                         ExtensionCase{"a.bin", false, true, nullptr},
-                                         ExtensionCase{"a.Bin", false, true, "No  *.BIN File!"},
-                                         ExtensionCase{"KPF", true, false, "No  *.KPF File!"},
-                                         ExtensionCase{"a.KPF", false, false, "No Target selected!"}));
+INSTANTIATE_TEST_SUITE_P(
+    Names, UpdateExtension,
+    testing::Values(ExtensionCase{"a.KPF", true, false, nullptr}, ExtensionCase{"a.kpf", true, false, nullptr},
+                    ExtensionCase{"a.Kpf", true, false, "not .KPF"}, ExtensionCase{"a.BIN", true, false, "not .KPF"},
+                    ExtensionCase{"a.BIN", false, true, nullptr}, ExtensionCase{"a.bin", false, true, nullptr},
+                    ExtensionCase{"a.Bin", false, true, "not .BIN"}, ExtensionCase{"KPF", true, false, "not .KPF"},
+                    ExtensionCase{"a.KPF", false, false, "no target"}));
 
 TEST_F(UpdateStart, AcceptedFileComesWithItsTargetBytesAndName)
 {
@@ -87,27 +84,24 @@ INSTANTIATE_TEST_SUITE_P(Names, UpdateFileName,
                                          NameCase{u8"Прошивка.KPF", "????????.KPF"},
                                          NameCase{u8"Œuvre №2.kpf", "\x8Cuvre ?2.kpf"}));
 
-TEST_F(UpdateStart, AMessageNamesTheFileAsTheUserChoseIt)
+TEST_F(UpdateStart, ARefusalNamesTheFileAsTheUserChoseIt)
 {
     fs::create_directories(m_dir / fs::path(u8"Прошивка.KPF"));
     EXPECT_EQ(message(dz::prepareUpdate(choice(m_dir / fs::path(u8"Прошивка.KPF"), true, false))),
-              "\"Прошивка.KPF\" is a folder, not an update file. Choose the update file with File > Open.");
+              "folder: Прошивка.KPF");
 }
 
 TEST_F(UpdateStart, FilesThatCannotBeSentAreRefusedWithAMessageOfTheirOwn)
 {
     fs::create_directories(m_dir / "folder.KPF");
-    EXPECT_NE(message(dz::prepareUpdate(choice(m_dir / "folder.KPF", true, false))).find("is a folder"),
-              std::string::npos);
-
-    EXPECT_NE(message(dz::prepareUpdate(choice(file("empty.KPF", 0), true, false))).find("is empty"),
-              std::string::npos);
+    EXPECT_EQ(message(dz::prepareUpdate(choice(m_dir / "folder.KPF", true, false))), "folder: folder.KPF");
+    EXPECT_EQ(message(dz::prepareUpdate(choice(file("empty.KPF", 0), true, false))), "empty: empty.KPF");
 
     // A sparse file one byte over what the 32-bit size field can say.
     const fs::path huge = m_dir / "huge.BIN";
     std::ofstream(huge).close();
     fs::resize_file(huge, 0x100000000ull);
-    EXPECT_NE(message(dz::prepareUpdate(choice(huge, false, true))).find("larger than 4 GiB"), std::string::npos);
+    EXPECT_EQ(message(dz::prepareUpdate(choice(huge, false, true))), "too large: huge.BIN");
 }
 
 }  // namespace

@@ -8,13 +8,14 @@
 
 #include "link/LinkFixture.h"
 #include "update/UpdateTransfer.h"
+#include "update/UpdateWording.h"
 
 namespace dztest {
 namespace {
 
 using dz::UpdateTarget;
 
-// What the page would show, in order.
+// What the page would show, in order, each change once; and the facts it was told.
 class RecordingView final : public dz::UpdateView {
 public:
     QStringList sendLabels;
@@ -22,25 +23,29 @@ public:
     std::vector<int> progress;
     std::vector<bool> running;
     QStringList outcomes;
+    std::vector<dz::UpdateProgress> steps;
+    dz::UpdateOutcome outcome;
     bool runningWhenOutcomeShown = false;
 
-    void setSendLabel(const QString& t) override
+    void showProgress(const dz::UpdateProgress& p) override
     {
-        if (sendLabels.isEmpty() || sendLabels.last() != t) {
-            sendLabels << t;
+        steps.push_back(p);
+        const auto changed = [](auto& list, const auto& value) {
+            if (list.empty() || list.back() != value) {
+                list.push_back(value);
+            }
+        };
+        if (const QString label = dz::updateCounterLabel(p); !label.isEmpty()) {
+            changed(sendLabels, label);
         }
+        changed(bytesTexts, dz::updateCounterText(p));
+        changed(progress, dz::updatePercent(p));
     }
-    void setBytesText(const QString& t) override
-    {
-        if (bytesTexts.isEmpty() || bytesTexts.last() != t) {
-            bytesTexts << t;
-        }
-    }
-    void setProgress(int p) override { progress.push_back(p); }
     void setTransferRunning(bool r) override { running.push_back(r); }
-    void showOutcome(const QString& t) override
+    void showOutcome(const dz::UpdateOutcome& o) override
     {
-        outcomes << t;
+        outcome = o;
+        outcomes << dz::StatusText(o);
         runningWhenOutcomeShown = !running.empty() && running.back();
     }
 };
@@ -124,7 +129,7 @@ TEST_F(Transfer, LanImageOfThousandBytesCountsUpInBlocksAndFillsTheBar)
     sim.with([](dzsim::SimState& s) { s.update.clearMs = 0; });
     EXPECT_EQ(run(prepared(UpdateTarget::Lan, 1000)), QStringLiteral("File transfer finished successfully!"));
     EXPECT_EQ(view.bytesTexts, (QStringList{"0", "256", "512", "768", "1024"}));
-    EXPECT_EQ(view.progress, (std::vector<int>{0, 0, 25, 51, 76, 100}));
+    EXPECT_EQ(view.progress, (std::vector<int>{0, 25, 51, 76, 100}));
     EXPECT_EQ(view.sendLabels, (QStringList{"Clearing memory:", "Bytes sent:"}));
 }
 
