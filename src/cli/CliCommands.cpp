@@ -24,7 +24,10 @@ namespace {
 class Command {
 public:
     Command(const CliRequest& request, const LinkConfig& link, const CliConsole& console)
-        : m_request(request), m_link(link), m_console(console), m_progress(console.progress, console.err)
+        : m_request(request),
+          m_link(link),
+          m_console(console),
+          m_progress(console.progress, console.err, {}, console.width)
     {
     }
 

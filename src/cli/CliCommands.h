@@ -24,6 +24,7 @@ struct CliConsole {
     std::function<void(const QString&)> out;  // results
     std::function<void(const QString&)> err;  // messages and progress
     Progress::Style progress = Progress::Style::Lines;
+    int width = Progress::kDefaultWidth;  // of the terminal the progress goes to
     // Ctrl+C and SIGTERM stop the operation rather than the program.
     bool catchInterrupts = false;
 };

@@ -18,8 +18,9 @@ constexpr int kMargin = 5;
 void CliUpdateView::showProgress(const UpdateProgress& p)
 {
     // The rate and the time left count from the first data block, not from the clearing.
-    if (p.phase == UpdatePhase::Sending && m_shown != UpdatePhase::Sending) {
+    if (!m_started || (p.phase == UpdatePhase::Sending && m_shown != UpdatePhase::Sending)) {
         m_progress.start(QStringLiteral("update"), p.fileSize, Progress::Unit::Bytes);
+        m_started = true;
     }
     m_shown = p.phase;
     switch (p.phase) {

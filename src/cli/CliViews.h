@@ -22,6 +22,7 @@ public:
 
 private:
     Progress& m_progress;
+    bool m_started = false;
     UpdatePhase m_shown = UpdatePhase::Starting;
 };
 

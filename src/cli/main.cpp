@@ -58,6 +58,9 @@ int run(int argc, char** argv)
     console.out = [](const QString& text) { write(stdout, text); };
     console.err = [](const QString& text) { write(stderr, text); };
     console.catchInterrupts = true;
+    if (const int columns = dz::terminalColumns(stderr); columns > 0) {
+        console.width = columns;
+    }
     console.progress = request.quiet            ? dz::Progress::Style::Silent
                        : dz::isTerminal(stderr) ? dz::Progress::Style::Bar
                                                 : dz::Progress::Style::Lines;

@@ -4,6 +4,7 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <sys/ioctl.h>
 #include <unistd.h>
 #endif
 
@@ -15,6 +16,27 @@ bool isTerminal(std::FILE* stream)
     return _isatty(_fileno(stream)) != 0;
 #else
     return ::isatty(::fileno(stream)) != 0;
+#endif
+}
+
+int terminalColumns(std::FILE* stream)
+{
+    if (!isTerminal(stream)) {
+        return 0;
+    }
+#ifdef _WIN32
+    CONSOLE_SCREEN_BUFFER_INFO info;
+    const HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream)));
+    if (!GetConsoleScreenBufferInfo(handle, &info)) {
+        return 0;
+    }
+    return info.srWindow.Right - info.srWindow.Left + 1;
+#else
+    winsize size{};
+    if (::ioctl(::fileno(stream), TIOCGWINSZ, &size) != 0) {
+        return 0;
+    }
+    return size.ws_col;
 #endif
 }
 
