@@ -1,5 +1,6 @@
 // A full WVGA display scan (800 columns of 480 rows, 801 round trips) through the
-// program's own page and scan code (offscreen) against the simulated receiver,
+// program's own page and scan code, the page shown (on whatever display the platform
+// gives: offscreen by default, a virtual X display under xvfb-run), against the simulated receiver,
 // beside the floor: a bare blocking client that sends the same requests and
 // reads the same answers. Also the process's peak resident memory afterwards.
 //
@@ -50,6 +51,9 @@ Figures program(dzsim::SimReceiver& sim)
     dz::FileDialogSettings open;
     dz::FileDialogSettings save;
     dz::ScanPage page(dz::PageContext{link, dialogs, open, save});
+    // Shown, as the user sees it: the column counter and the bar are repainted while the scan runs.
+    page.show();
+    QCoreApplication::processEvents();
     const int acksBefore = sim.with([](dzsim::SimState& s) { return s.scan.acks; });
     QElapsedTimer wall;
     wall.start();

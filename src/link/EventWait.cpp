@@ -10,7 +10,8 @@ namespace dz {
 
 namespace {
 
-constexpr qint64 kPumpSpacingNs = 1000000;
+// About 60 times a second: more often the eye does not see, and each costs the loop time.
+constexpr qint64 kPumpSpacingNs = 16000000;
 
 qint64 nowNs()
 {

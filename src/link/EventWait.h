@@ -10,9 +10,9 @@ namespace dz {
 // Handles the events that are pending now, without waiting for more.
 void pumpOnce();
 
-// Handles the pending events unless that was done less than a millisecond ago:
-// for receive loops that go round thousands of times a second. The window still
-// gets its events within a millisecond.
+// Handles the pending events unless that was done less than a frame (16 ms) ago:
+// for receive loops that go round thousands of times a second. The window gets its
+// events at the screen's pace, and the loop does not pay for more.
 void pumpIfDue();
 
 // Handles events as they come until `done()` holds or `timeoutMs` has passed

@@ -22,7 +22,14 @@ W* named(W* widget, const char* name)
 }  // namespace
 
 ScanPage::ScanPage(PageContext context, QWidget* parent)
-    : Page(context, QStringLiteral("TS_Dispcpy"), parent), m_scan(context.link, *this)
+    : Page(context, QStringLiteral("TS_Dispcpy"), parent),
+      m_scan(context.link, *this),
+      m_pacer(new Pacer(
+          [this] {
+              L_Spalte->setText(scanCounterText(m_progress));
+              PB_Scan->setValue(scanPercent(m_progress));
+          },
+          this))
 {
     SA_Scan = named(new QScrollArea(this), "SA_Scan");
     SA_Scan->setGeometry(8, 8, ScanImage::kWidth, ScanImage::kHeight);
@@ -247,14 +254,17 @@ void ScanPage::setLinkFree(bool free)
 
 void ScanPage::setScanRunning(bool running)
 {
+    if (!running) {
+        m_pacer->flush();
+    }
     B_Dispcpy->setEnabled(!running);
     B_Abort->setEnabled(running);
 }
 
 void ScanPage::showProgress(const ScanProgress& progress)
 {
-    L_Spalte->setText(scanCounterText(progress));
-    PB_Scan->setValue(scanPercent(progress));
+    m_progress = progress;
+    m_pacer->request();
 }
 
 void ScanPage::paintColumn(int index, const uint8_t* pixels, int rows)

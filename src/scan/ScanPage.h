@@ -17,6 +17,7 @@
 #include "scan/ScanOperation.h"
 #include "scan/ScanView.h"
 #include "scan/SpinEdit.h"
+#include "ui/Pacer.h"
 
 namespace dz {
 
@@ -92,6 +93,8 @@ private:
 
     QColor m_frameColour = Qt::black;
     ScanOperation m_scan;
+    ScanProgress m_progress;
+    Pacer* m_pacer;
 };
 
 }  // namespace dz

@@ -50,7 +50,8 @@ SlotsPage::SlotsPage(PageContext context, QWidget* parent)
     : Page(context, QStringLiteral("TS_Speicher"), parent),
       m_model(new SlotTableModel(m_store, this)),
       m_transfer(context.link, m_store, *this),
-      m_undo(new QUndoStack(this))
+      m_undo(new QUndoStack(this)),
+      m_pacer(new Pacer([this] { showLatestProgress(); }, this))
 {
     const auto named = [](auto* w, const char* name) {
         w->setObjectName(QString::fromLatin1(name));
@@ -322,6 +323,12 @@ QString SlotsPage::closeQuestion() const
 
 void SlotsPage::setTransferRunning(bool running)
 {
+    if (running) {
+        m_phaseShown.reset();
+        m_byteCount.clear();
+    } else {
+        m_pacer->flush();
+    }
     // The grid shows the slots but takes no change until the transfer is over: a write
     // sends the slots as they were when it was asked for, and a read replaces them.
     if (running) {
@@ -340,11 +347,22 @@ void SlotsPage::setTransferRunning(bool running)
 
 void SlotsPage::showProgress(const SlotProgress& progress)
 {
-    if (progress.slot == 0) {
-        showSource(slotPhaseLine(progress.phase));
-    }
+    m_phase = progress.phase;
+    // The backup and the read-back count nothing on the page: the count of the write stays.
     if (progress.phase != SlotPhase::BackingUp && progress.phase != SlotPhase::Verifying) {
-        L_SBytes->setText(slotByteCount(progress));
+        m_byteCount = slotByteCount(progress);
+    }
+    m_pacer->request();
+}
+
+void SlotsPage::showLatestProgress()
+{
+    if (m_phaseShown != m_phase) {
+        m_phaseShown = m_phase;
+        showSource(slotPhaseLine(m_phase));
+    }
+    if (!m_byteCount.isEmpty()) {
+        L_SBytes->setText(m_byteCount);
     }
 }
 

@@ -16,6 +16,7 @@
 #include "slots/SlotTableModel.h"
 #include "slots/SlotTransfer.h"
 #include "slots/SlotView.h"
+#include "ui/Pacer.h"
 
 namespace dz {
 
@@ -111,6 +112,7 @@ private:
     // Buttons, undo and paste as the link and the slots allow.
     void updateControls();
     void showSource(const QString& text, const QString& second = {});
+    void showLatestProgress();
     // The end of a transfer: where the slots came from, and a box where there is something to tell.
     void showOutcome(const SlotOutcome& outcome, bool boxed);
     NumberFormat numberFormat() const;
@@ -125,6 +127,11 @@ private:
     bool m_linkFree = true;
     bool m_modifiedShown = false;
     QPalette m_gridPalette;
+    // What the pacer shows next: the phase and the latest byte count.
+    SlotPhase m_phase = SlotPhase::Reading;
+    QString m_byteCount;
+    std::optional<SlotPhase> m_phaseShown;
+    Pacer* m_pacer;
 };
 
 }  // namespace dz

@@ -25,7 +25,17 @@ W* named(W* widget, const char* name)
 }  // namespace
 
 UpdatePage::UpdatePage(PageContext context, UpdateConfig config, QWidget* parent)
-    : Page(context, QStringLiteral("TS_Download"), parent), m_transfer(context.link, *this, config, this)
+    : Page(context, QStringLiteral("TS_Download"), parent),
+      m_transfer(context.link, *this, config, this),
+      m_pacer(new Pacer(
+          [this] {
+              if (const QString label = updateCounterLabel(m_progress); !label.isEmpty()) {
+                  L_Send->setText(label);
+              }
+              L_Bytes->setText(updateCounterText(m_progress));
+              PB_Sent->setValue(updatePercent(m_progress));
+          },
+          this))
 {
     Label2 = named(new QLabel(QStringLiteral("File"), this), "Label2");
     Label2->move(32, 35);
@@ -161,11 +171,8 @@ void UpdatePage::setLinkFree(bool free)
 
 void UpdatePage::showProgress(const UpdateProgress& progress)
 {
-    if (const QString label = updateCounterLabel(progress); !label.isEmpty()) {
-        L_Send->setText(label);
-    }
-    L_Bytes->setText(updateCounterText(progress));
-    PB_Sent->setValue(updatePercent(progress));
+    m_progress = progress;
+    m_pacer->request();
 }
 
 void UpdatePage::setTransferRunning(bool running)
@@ -179,6 +186,7 @@ void UpdatePage::setTransferRunning(bool running)
 
 void UpdatePage::showOutcome(const UpdateOutcome& outcome)
 {
+    m_pacer->flush();
     m_ctx.dialogs.information(StatusText(outcome));
 }
 

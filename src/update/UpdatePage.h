@@ -12,6 +12,7 @@
 #include <QRadioButton>
 
 #include "app/Page.h"
+#include "ui/Pacer.h"
 #include "update/UpdateTransfer.h"
 
 namespace dz {
@@ -64,6 +65,8 @@ private:
     void showOutcome(const UpdateOutcome& outcome) override;
 
     UpdateTransfer m_transfer;
+    UpdateProgress m_progress;
+    Pacer* m_pacer;
 };
 
 }  // namespace dz

@@ -142,6 +142,10 @@ protected:
     // Runs `action` inside a running write, once the receiver has been sent `written` slots or more.
     void writeWith(int written, const std::function<void()>& action)
     {
+        // A little slower than loopback, so that the write is surely seen while it runs.
+        dzsim::Faults slow;
+        slow.answerDelayMs = 2;
+        h.sim.setFaults(slow);
         bool done = false;
         QTimer poll;
         poll.setInterval(1);
@@ -153,6 +157,7 @@ protected:
         });
         poll.start();
         page()->B_SpeichernClick();
+        h.sim.setFaults({});
         EXPECT_TRUE(done) << "the write never reached slot " << written;
     }
 
