@@ -307,7 +307,6 @@ Reply DeviceLink::nextFrame(Reading reading, int limitMs, const std::function<bo
 {
     const QDeadlineTimer limit =
         limitMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(limitMs, Qt::PreciseTimer);
-    m_ex.ScanActive = reading == Reading::Whole ? 1 : 0;
     for (;;) {
         if (m_held > 0) {
             dropFrontFrame(m_ex);  // the frame handed out last
@@ -460,7 +459,6 @@ void DeviceLink::TCP_ClientError(int)
 
 void DeviceLink::TimerTimer()
 {
-    m_ex.StatusText = kTimeoutText;
     Timer.stop();
     m_ex.Busy = 0;
     m_ex.ReplyCode = reply::kTimeout;

@@ -3,12 +3,8 @@
 #include <QBuffer>
 #include <QDir>
 #include <QImageWriter>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
-
-#include "platform/FileSync.h"
+#include "files/SaveFile.h"
 
 namespace dz {
 
@@ -37,32 +33,12 @@ std::optional<QString> saveImageFile(const QString& path, const QImage& picture,
                 .arg(QDir::toNativeSeparators(path), writer.errorString());
         }
     }
-    QSaveFile file(path);
-    QString why;
-    // Unbuffered and synced, so that a short write is seen here and the new file is whole
-    // before it takes the old one's place.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = file.errorString();
-    } else {
-        for (qint64 done = 0; done < encoded.size() && why.isEmpty();) {
-            const qint64 n = file.write(encoded.constData() + done, encoded.size() - done);
-            if (n <= 0) {
-                why = file.errorString();
-            }
-            done += n;
-        }
-        if (why.isEmpty() && !syncToDisk(file.handle())) {
-            why = QString::fromLocal8Bit(std::strerror(errno));
-        }
-        if (why.isEmpty() && !file.commit()) {
-            why = file.errorString();
-        }
-    }
-    if (!why.isEmpty()) {
+    const std::optional<QString> why = saveFileWhole(path, encoded);
+    if (why) {
         return QStringLiteral(
                    "Cannot save the picture %1: %2\nAn earlier file of that name was left as it was; choose "
                    "another folder or name.")
-            .arg(QDir::toNativeSeparators(path), why);
+            .arg(QDir::toNativeSeparators(path), *why);
     }
     return std::nullopt;
 }

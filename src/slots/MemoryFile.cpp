@@ -2,14 +2,9 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
-#include <cerrno>
-#include <cstring>
-
+#include "files/SaveFile.h"
 #include "slots/SlotWording.h"
-
-#include "platform/FileSync.h"
 
 namespace dz {
 
@@ -29,18 +24,6 @@ QString notLoaded(const QString& path, const QString& why)
         .arg(shown(path), why);
 }
 
-bool writeAll(QSaveFile& file, const char* data, qint64 size)
-{
-    for (qint64 done = 0; done < size;) {
-        const qint64 n = file.write(data + done, size - done);
-        if (n <= 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
-
 // The whole file, or why not.
 std::optional<QString> readWhole(const QString& path, QByteArray& bytes)
 {
@@ -58,26 +41,14 @@ std::optional<QString> readWhole(const QString& path, QByteArray& bytes)
     return std::nullopt;
 }
 
-std::optional<QString> saveWhole(const QString& path, const char* data, qint64 size)
+// `what` names the kind of file in the message: "memory file", "table".
+std::optional<QString> saveWhole(const QString& path, const char* data, qint64 size, const QString& what)
 {
-    QSaveFile file(path);
-    QString why;
-    // Unbuffered, so that a write the disk takes only in part is seen here and not lost in a
-    // later flush; and synced, so that the file that takes the old one's place is whole.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        why = file.errorString();
-    } else if (!writeAll(file, data, size)) {
-        why = file.errorString();
-    } else if (!syncToDisk(file.handle())) {
-        why = QString::fromLocal8Bit(std::strerror(errno));
-    } else if (!file.commit()) {
-        why = file.errorString();
-    }
-    if (!why.isEmpty()) {
+    if (const std::optional<QString> why = saveFileWhole(path, data, size)) {
         return QStringLiteral(
-                   "Cannot save the memory file %1: %2\nAn earlier file of that name was left as it was; "
-                   "choose another folder or name.")
-            .arg(shown(path), why);
+                   "Cannot save the %1 %2: %3\nAn earlier file of that name was left as it was; choose another "
+                   "folder or name.")
+            .arg(what, shown(path), *why);
     }
     return std::nullopt;
 }
@@ -114,7 +85,8 @@ std::optional<QString> loadMemoryFile(const QString& path, SlotStore& store)
 std::optional<QString> saveMemoryFile(const QString& path, const MemoryFileContent& content)
 {
     const std::vector<uint8_t> bytes = memoryImageBytes(content);
-    return saveWhole(path, reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    return saveWhole(path, reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()),
+                     QStringLiteral("memory file"));
 }
 
 std::optional<QString> saveMemoryFile(const QString& path, const SlotStore& store)
@@ -137,7 +109,7 @@ std::optional<QString> saveMemoryFile(const QString& path, const SlotStore& stor
 std::optional<QString> saveSlotsCsv(const QString& path, const std::vector<SlotEntry>& entries)
 {
     const std::string text = slotsToCsv(entries);
-    return saveWhole(path, text.data(), static_cast<qint64>(text.size()));
+    return saveWhole(path, text.data(), static_cast<qint64>(text.size()), QStringLiteral("table"));
 }
 
 std::optional<QString> readSlotTable(const QString& path, SlotTable& table)
