@@ -15,9 +15,9 @@
 #include <cstdio>
 
 #include "BenchTable.h"
-#include "app/Dialogs.h"
 #include "platform/Clock.h"
 #include "platform/Socket.h"
+#include "ui/Dialogs.h"
 
 namespace dzbench {
 

@@ -15,9 +15,9 @@
 
 #include "BenchSupport.h"
 #include "SimReceiver.h"
-#include "app/Dialogs.h"
 #include "link/DeviceLink.h"
 #include "scan/ScanPage.h"
+#include "ui/Dialogs.h"
 
 namespace {
 

@@ -18,8 +18,8 @@
 
 #include "BenchSupport.h"
 #include "SimReceiver.h"
-#include "app/Dialogs.h"
 #include "link/DeviceLink.h"
+#include "ui/Dialogs.h"
 #include "update/UpdatePage.h"
 
 namespace {

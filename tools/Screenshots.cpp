@@ -18,11 +18,11 @@
 #include "app/AppConfig.h"
 #include "app/AppIcon.h"
 #include "app/AppIdentity.h"
-#include "app/AppStyle.h"
-#include "app/Dialogs.h"
 #include "app/TFMain.h"
 #include "scan/ScanPage.h"
 #include "slots/SlotsPage.h"
+#include "ui/AppStyle.h"
+#include "ui/Dialogs.h"
 #include "update/UpdatePage.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <QCommandLineParser>
 
-#include "app/DeviceOptions.h"
+#include "link/DeviceOptions.h"
 
 namespace dz {
 

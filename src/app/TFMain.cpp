@@ -18,12 +18,12 @@
 #include <utility>
 
 #include "app/AppIcon.h"
-#include "app/AppStyle.h"
 #include "app/TDLG_Info.h"
 #include "link/EventWait.h"
 #include "scan/ScanPage.h"
 #include "slots/SlotsPage.h"
 #include "spectrum/AudioPage.h"
+#include "ui/AppStyle.h"
 #include "update/UpdatePage.h"
 
 namespace dz {

@@ -6,8 +6,8 @@
 #include <QMainWindow>
 
 #include "app/AppConfig.h"
-#include "app/Dialogs.h"
 #include "link/DeviceLink.h"
+#include "ui/Dialogs.h"
 
 class QAction;
 class QCheckBox;

@@ -12,10 +12,10 @@
 #include "app/AppConfig.h"
 #include "app/AppIcon.h"
 #include "app/AppIdentity.h"
-#include "app/AppStyle.h"
 #include "app/CommandLine.h"
-#include "app/QtDialogs.h"
 #include "app/TFMain.h"
+#include "ui/AppStyle.h"
+#include "ui/QtDialogs.h"
 
 namespace {
 

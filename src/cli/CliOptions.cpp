@@ -2,7 +2,7 @@
 
 #include <QCommandLineParser>
 
-#include "app/DeviceOptions.h"
+#include "link/DeviceOptions.h"
 #include "scan/ScanArea.h"
 #include "slots/SlotFile.h"
 

@@ -10,7 +10,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 
-#include "app/Page.h"
 #include "scan/ColourSquare.h"
 #include "scan/ScanArea.h"
 #include "scan/ScanImage.h"
@@ -18,6 +17,7 @@
 #include "scan/ScanView.h"
 #include "scan/SpinEdit.h"
 #include "ui/Pacer.h"
+#include "ui/Page.h"
 
 namespace dz {
 

@@ -11,12 +11,12 @@
 #include <QTableView>
 #include <QUndoStack>
 
-#include "app/Page.h"
 #include "slots/SlotStore.h"
 #include "slots/SlotTableModel.h"
 #include "slots/SlotTransfer.h"
 #include "slots/SlotView.h"
 #include "ui/Pacer.h"
+#include "ui/Page.h"
 
 namespace dz {
 

@@ -11,9 +11,9 @@
 
 #include <memory>
 
-#include "app/Page.h"
 #include "spectrum/AudioOutputs.h"
 #include "spectrum/ReceiveLoop.h"
+#include "ui/Page.h"
 
 namespace dz {
 

@@ -3,8 +3,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "app/AppStyle.h"
 #include "link/RecordWalk.h"
+#include "ui/AppStyle.h"
 #include "update/UpdateStart.h"
 #include "update/UpdateWording.h"
 

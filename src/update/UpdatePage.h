@@ -11,8 +11,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 
-#include "app/Page.h"
 #include "ui/Pacer.h"
+#include "ui/Page.h"
 #include "update/UpdateTransfer.h"
 
 namespace dz {

@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/QtDialogs.h"
 #include "support/QtPrinting.h"
+#include "ui/QtDialogs.h"
 
 namespace dz {
 namespace {

@@ -17,10 +17,10 @@
 #include <map>
 #include <set>
 
-#include "app/AppStyle.h"
 #include "scan/ScanPage.h"
 #include "slots/SlotsPage.h"
 #include "support/AppHarness.h"
+#include "ui/AppStyle.h"
 #include "update/UpdatePage.h"
 
 namespace dztest {

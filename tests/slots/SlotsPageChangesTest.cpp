@@ -12,10 +12,10 @@
 
 #include <gtest/gtest.h>
 
-#include "app/QtDialogs.h"
 #include "slots/SlotCsv.h"
 #include "slots/SlotsPageFixture.h"
 #include "slots/StoreChange.h"
+#include "ui/QtDialogs.h"
 
 namespace dztest {
 namespace {

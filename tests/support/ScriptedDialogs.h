@@ -8,7 +8,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace dztest {
 

@@ -1,4 +1,4 @@
-#include "app/AppStyle.h"
+#include "ui/AppStyle.h"
 
 #include <QApplication>
 #include <QFont>

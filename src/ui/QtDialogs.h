@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/Dialogs.h"
+#include "ui/Dialogs.h"
 
 namespace dz {
 

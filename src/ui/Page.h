@@ -8,9 +8,9 @@
 #include <initializer_list>
 #include <vector>
 
-#include "app/Anchors.h"
-#include "app/Dialogs.h"
 #include "link/DeviceLink.h"
+#include "ui/Anchors.h"
+#include "ui/Dialogs.h"
 
 namespace dz {
 

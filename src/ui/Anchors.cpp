@@ -1,4 +1,4 @@
-#include "app/Anchors.h"
+#include "ui/Anchors.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "app/DeviceOptions.h"
+#include "link/DeviceOptions.h"
 
 namespace dz {
 
