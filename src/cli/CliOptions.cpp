@@ -89,14 +89,14 @@ struct Positional {
 struct CommandSpec {
     CliCommand command;
     const char* name;         // "scan", "slots"
-    const char* action;       // "read" for "slots read"; empty for a command without actions
+    const char* action = "";  // "read" for "slots read"; empty for a command without actions
     const char* synopsis;     // the usage after "dizuro-cli "
     const char* summary;      // one line in the list of commands
     const char* description;  // the first lines of the command's own help
-    std::vector<Positional> positionals;
-    std::vector<OptionUse> options;  // --quiet among them when it shows progress
-    bool receiver;                   // talks to the receiver, so it takes --device and --demo
-    Reader read;
+    std::vector<Positional> positionals = {};
+    std::vector<OptionUse> options = {};  // --quiet among them when it shows progress
+    bool receiver = true;                 // talks to the receiver, so it takes --device and --demo
+    Reader read = nullptr;
 };
 
 // ---- Readers, one for each command
@@ -247,86 +247,75 @@ const char* const kSlotsDescription =
 const std::vector<CommandSpec>& commandTable()
 {
     static const std::vector<CommandSpec> table = {
-        {CliCommand::Info,
-         "info",
-         "",
-         "info",
-         "the link, the receiver's versions and which image runs",
-         "Shows the receiver's address, its versions and which image runs. It shows no progress, so there is "
-         "nothing to be quiet about.",
-         {},
-         {},
-         true,
-         readInfo},
-        {CliCommand::Update,
-         "update",
-         "",
-         "update FILE [--target pocket|lan]",
-         "put new software on the receiver: a .KPF package or a .BIN LAN driver",
-         "Puts new software on the receiver: a pocket software package (.KPF) or a LAN driver image (.BIN). Asks "
-         "first which image runs, as the window's Synchronize does.",
-         {{"FILE", "the .KPF or .BIN file to send"}},
-         {{Opt::Quiet}, {Opt::Target}},
-         true,
-         readUpdate},
-        {CliCommand::Scan,
-         "scan",
-         "",
-         "scan [--preset NAME | --area X,Y,W,H] [--framed] -o FILE",
-         "copy the receiver's screen into a PNG or BMP file",
-         "Copies an area of the receiver's screen into a PNG or BMP file, by the file's extension: W x H pixels, "
-         "or the window's whole picture with --framed. The file's folder is checked before the receiver is asked.",
-         {},
-         {{Opt::Quiet},
-          {Opt::Preset},
-          {Opt::Area},
-          {Opt::Framed},
-          {Opt::Output, "The picture to write: a .png or .bmp file in a folder that exists."}},
-         true,
-         readScan},
-        {CliCommand::SlotsRead,
-         "slots",
-         "read",
-         "slots read -o FILE",
-         "read the 63 memory slots into a .Mem or .csv file",
-         "Reads the receiver's 63 memory slots into a memory file (.Mem) or a table (.csv). The file's folder is "
-         "checked before the receiver is asked, and the file is written only when every slot came.",
-         {},
-         {{Opt::Quiet}, {Opt::Output, "The file to read the slots into: .Mem or .csv, in a folder that exists."}},
-         true,
-         readSlotsRead},
-        {CliCommand::SlotsWrite,
-         "slots",
-         "write",
-         "slots write FILE",
-         "write a .Mem or .csv file into the memory slots",
-         "Writes a memory file or a table into the receiver's memory slots: a backup of the slots first, a read "
-         "back after. A table writes only the slots it names.",
-         {{"FILE", "the .Mem or .csv file to write"}},
-         {{Opt::Quiet}},
-         true,
-         readSlotsWrite},
-        {CliCommand::SlotsClear,
-         "slots",
-         "clear",
-         "slots clear --yes",
-         "clear every memory slot",
-         "Clears all 63 memory slots of the receiver: a backup of the slots first, a read back after.",
-         {},
-         {{Opt::Quiet}, {Opt::Yes}},
-         true,
-         readSlotsClear},
-        {CliCommand::SlotsConvert,
-         "slots",
-         "convert",
-         "slots convert IN OUT [--base FILE]",
-         "convert between .Mem and .csv files, without the receiver",
-         "Converts a memory file into a table or back, without the receiver. A table's line without Record "
-         "starts from the slot in --base.",
-         {{"IN", "the file to read (.Mem or .csv)"}, {"OUT", "the file to write (.Mem or .csv)"}},
-         {{Opt::Base}},
-         false,
-         readSlotsConvert},
+        {.command = CliCommand::Info,
+         .name = "info",
+         .synopsis = "info",
+         .summary = "the link, the receiver's versions and which image runs",
+         .description = "Shows the receiver's address, its versions and which image runs. It shows no progress, so "
+                        "there is nothing to be quiet about.",
+         .read = readInfo},
+        {.command = CliCommand::Update,
+         .name = "update",
+         .synopsis = "update FILE [--target pocket|lan]",
+         .summary = "put new software on the receiver: a .KPF package or a .BIN LAN driver",
+         .description = "Puts new software on the receiver: a pocket software package (.KPF) or a LAN driver image "
+                        "(.BIN). Asks first which image runs, as the window's Synchronize does.",
+         .positionals = {{"FILE", "the .KPF or .BIN file to send"}},
+         .options = {{Opt::Quiet}, {Opt::Target}},
+         .read = readUpdate},
+        {.command = CliCommand::Scan,
+         .name = "scan",
+         .synopsis = "scan [--preset NAME | --area X,Y,W,H] [--framed] -o FILE",
+         .summary = "copy the receiver's screen into a PNG or BMP file",
+         .description = "Copies an area of the receiver's screen into a PNG or BMP file, by the file's extension: "
+                        "W x H pixels, or the window's whole picture with --framed. The file's folder is checked "
+                        "before the receiver is asked.",
+         .options = {{Opt::Quiet},
+                     {Opt::Preset},
+                     {Opt::Area},
+                     {Opt::Framed},
+                     {Opt::Output, "The picture to write: a .png or .bmp file in a folder that exists."}},
+         .read = readScan},
+        {.command = CliCommand::SlotsRead,
+         .name = "slots",
+         .action = "read",
+         .synopsis = "slots read -o FILE",
+         .summary = "read the 63 memory slots into a .Mem or .csv file",
+         .description = "Reads the receiver's 63 memory slots into a memory file (.Mem) or a table (.csv). The "
+                        "file's folder is checked before the receiver is asked, and the file is written only when "
+                        "every slot came.",
+         .options = {{Opt::Quiet},
+                     {Opt::Output, "The file to read the slots into: .Mem or .csv, in a folder that exists."}},
+         .read = readSlotsRead},
+        {.command = CliCommand::SlotsWrite,
+         .name = "slots",
+         .action = "write",
+         .synopsis = "slots write FILE",
+         .summary = "write a .Mem or .csv file into the memory slots",
+         .description = "Writes a memory file or a table into the receiver's memory slots: a backup of the slots "
+                        "first, a read back after. A table writes only the slots it names.",
+         .positionals = {{"FILE", "the .Mem or .csv file to write"}},
+         .options = {{Opt::Quiet}},
+         .read = readSlotsWrite},
+        {.command = CliCommand::SlotsClear,
+         .name = "slots",
+         .action = "clear",
+         .synopsis = "slots clear --yes",
+         .summary = "clear every memory slot",
+         .description = "Clears all 63 memory slots of the receiver: a backup of the slots first, a read back after.",
+         .options = {{Opt::Quiet}, {Opt::Yes}},
+         .read = readSlotsClear},
+        {.command = CliCommand::SlotsConvert,
+         .name = "slots",
+         .action = "convert",
+         .synopsis = "slots convert IN OUT [--base FILE]",
+         .summary = "convert between .Mem and .csv files, without the receiver",
+         .description = "Converts a memory file into a table or back, without the receiver. A table's line without "
+                        "Record starts from the slot in --base.",
+         .positionals = {{"IN", "the file to read (.Mem or .csv)"}, {"OUT", "the file to write (.Mem or .csv)"}},
+         .options = {{Opt::Base}},
+         .receiver = false,
+         .read = readSlotsConvert},
     };
     return table;
 }
