@@ -1,7 +1,9 @@
 #include "cli/CliCommands.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <memory>
 
@@ -21,6 +23,35 @@ namespace dz {
 
 namespace {
 
+// Whether a file can be written at `path`, asked before the receiver is: its folder exists and
+// takes a new file, and a file already there may be replaced.
+std::optional<QString> checkOutput(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString folder = QDir::toNativeSeparators(file.path());
+    if (file.isDir()) {
+        return QStringLiteral("%1: a folder, not a file").arg(shown);
+    }
+    const QFileInfo dir(file.absolutePath());
+    if (!dir.exists()) {
+        return QStringLiteral("%1: the folder %2 does not exist").arg(shown, folder);
+    }
+    if (!dir.isDir()) {
+        return QStringLiteral("%1: %2 is not a folder").arg(shown, folder);
+    }
+    if (file.exists() && !file.isWritable()) {
+        return QStringLiteral("%1: the file is read-only").arg(shown);
+    }
+    // Tried rather than read from the folder's permissions, which do not tell of a read-only
+    // file system, nor of what the superuser may do. The file is removed at once.
+    QTemporaryFile probe(QDir(file.absolutePath()).filePath(QStringLiteral(".dizuro-cli-XXXXXX")));
+    if (!probe.open()) {
+        return QStringLiteral("%1: no file can be made in the folder %2 (%3)").arg(shown, folder, probe.errorString());
+    }
+    return std::nullopt;
+}
+
 class Command {
 public:
     Command(const CliRequest& request, const LinkConfig& link, const CliConsole& console)
@@ -39,9 +70,9 @@ private:
     int scan();
     int memorySlots();
     int convert();
-    // A slot file as records (a memory file) or as a table; the message when it cannot be read.
-    std::optional<QString> readSlotFile(const QString& path, std::optional<MemoryFileContent>& memory,
-                                        std::optional<SlotTable>& table);
+    // A slot file as records (a memory file) or as a table; the message when it cannot be used.
+    std::optional<QString> readInput(const QString& path, std::optional<MemoryFileContent>& memory,
+                                     std::optional<SlotTable>& table);
     int interrupted(const QString& message)
     {
         m_progress.finish();
@@ -70,10 +101,10 @@ private:
         image = std::get<int>(mode);
         return std::nullopt;
     }
-    // The window shows a lost link in a box of its own before the operation's message.
-    int failAfterLink(CliSession& session, const QString& message)
+    // A link lost under an operation that ended otherwise (a timeout first, say) gets a line of its own.
+    int failAfterLink(CliSession& session, const QString& message, bool saysLinkLost = false)
     {
-        if (!session.linkLost().isEmpty() && session.linkLost() != message) {
+        if (!session.linkLost().isEmpty() && !saysLinkLost && session.linkLost() != message) {
             fail(session.linkLost());
         }
         return fail(message);
@@ -122,12 +153,12 @@ int Command::info()
     }
     const QString version = session.requestVersion();
     if (version.isEmpty()) {
-        return failAfterLink(session, QStringLiteral("Timeout: Device doesn't respond! (no versions came)"));
+        return failAfterLink(session, QStringLiteral("the receiver did not answer when asked for its versions"));
     }
-    m_console.out(QStringLiteral("WLAN Access to Device: %1\n").arg(QString::fromStdString(m_link.device.text())));
+    m_console.out(QStringLiteral("Receiver: %1\n").arg(QString::fromStdString(m_link.device.text())));
     m_console.out(QStringLiteral("Versions: %1\n").arg(version));
-    m_console.out(image == record::kFactory ? QStringLiteral("Factory Image active\n")
-                                            : QStringLiteral("Dizuro Software active\n"));
+    m_console.out(image == record::kFactory ? QStringLiteral("Running:  the factory image\n")
+                                            : QStringLiteral("Running:  the Dizuro software\n"));
     session.close();
     return exitStatus::kDone;
 }
@@ -164,11 +195,11 @@ int Command::update()
     m_session = nullptr;
     m_progress.finish();
     if (!outcome.ok()) {
-        const QString aftermath = updateAftermath(outcome);
+        const QString message = updateFailureForTerminal(outcome, QDir::toNativeSeparators(path));
         if (wasInterrupted()) {
-            return interrupted(QStringLiteral("stopped. ") + aftermath);
+            return interrupted(message);
         }
-        return failAfterLink(session, StatusText(outcome) + QLatin1Char('\n') + aftermath);
+        return failAfterLink(session, message, outcome.kind == UpdateOutcome::Kind::LinkLost);
     }
     session.close();
     m_console.out(updateSummary(outcome) + QLatin1Char('\n'));
@@ -177,6 +208,9 @@ int Command::update()
 
 int Command::scan()
 {
+    if (const std::optional<QString> error = checkOutput(m_request.output)) {
+        return fail(*error);
+    }
     CliSession session(m_link);
     if (const std::optional<QString> error = session.open()) {
         return fail(*error);
@@ -186,37 +220,31 @@ int Command::scan()
     const ScanOutcome outcome = session.scan(view);
     m_session = nullptr;
     m_progress.finish();
-    if (wasInterrupted()) {
-        return interrupted(QStringLiteral("stopped; no picture was written."));
-    }
     if (!outcome.ok()) {
-        return failAfterLink(session, StatusText(outcome) + QStringLiteral(" No picture was written."));
+        const QString message = scanFailureForTerminal(outcome, m_request.output);
+        if (wasInterrupted()) {
+            return interrupted(message);
+        }
+        return failAfterLink(session, message, outcome.kind == ScanOutcome::Kind::LinkLost);
     }
     session.close();
     if (const std::optional<QString> error =
             saveImageFile(m_request.output, view.picture(m_request.framed), m_request.imageFormat)) {
         return fail(*error);
     }
-    m_console.out(scanSummary(outcome) + QStringLiteral(" into %1\n").arg(m_request.output));
+    m_console.out(scanSummary(outcome) + QStringLiteral(" into %1\n").arg(QDir::toNativeSeparators(m_request.output)));
     return exitStatus::kDone;
 }
 
-std::optional<QString> Command::readSlotFile(const QString& path, std::optional<MemoryFileContent>& memory,
-                                             std::optional<SlotTable>& table)
+std::optional<QString> Command::readInput(const QString& path, std::optional<MemoryFileContent>& memory,
+                                          std::optional<SlotTable>& table)
 {
-    if (slotFileFormatOf(path) == SlotFileFormat::Csv) {
-        SlotTable t;
-        if (std::optional<QString> error = readSlotTable(path, t)) {
-            return error;
-        }
-        table = std::move(t);
-        return std::nullopt;
+    SlotFileContent content = readSlotFile(path);
+    if (!content.ok()) {
+        return slotFileProblemForTerminal(path, content);
     }
-    MemoryFileContent m;
-    if (std::optional<QString> error = readMemoryFile(path, m)) {
-        return error;
-    }
-    memory = std::move(m);
+    memory = std::move(content.memory);
+    table = std::move(content.table);
     return std::nullopt;
 }
 
@@ -226,7 +254,12 @@ int Command::memorySlots()
     std::optional<MemoryFileContent> memory;
     std::optional<SlotTable> table;
     if (m_request.command == CliCommand::SlotsWrite) {
-        if (const std::optional<QString> error = readSlotFile(m_request.input, memory, table)) {
+        if (const std::optional<QString> error = readInput(m_request.input, memory, table)) {
+            return fail(*error);
+        }
+    }
+    if (m_request.command == CliCommand::SlotsRead) {
+        if (const std::optional<QString> error = checkOutput(m_request.output)) {
             return fail(*error);
         }
     }
@@ -258,42 +291,38 @@ int Command::memorySlots()
     }
     m_session = nullptr;
     m_progress.finish();
-    const QString message = slotOutcomeMessage(outcome);
-    if (m_request.command == CliCommand::SlotsRead) {
-        // An incomplete read writes no file: it would hold slots that never came.
-        if (wasInterrupted() && !outcome.ok()) {
-            return interrupted(message + QStringLiteral(" No file was written."));
+    const bool reading = m_request.command == CliCommand::SlotsRead;
+    const QString file = reading ? m_request.output : m_request.input;
+    if (!outcome.ok()) {
+        // An incomplete read writes no file: it would hold slots that never came. A write or a clear
+        // says what the receiver holds now and where the backup is.
+        const QString message = slotFailureForTerminal(outcome, file);
+        if (outcome.kind == SlotOutcome::Kind::Stopped || (reading && wasInterrupted())) {
+            return interrupted(message);
         }
-        if (!outcome.ok()) {
-            return failAfterLink(session, message + QStringLiteral(" No file was written."));
+        if (outcome.kind == SlotOutcome::Kind::TableRefused) {
+            return fail(message);
         }
-        session.close();
+        return failAfterLink(session, message, outcome.kind == SlotOutcome::Kind::LinkLost);
+    }
+    session.close();
+    if (reading) {
         if (const std::optional<QString> error = saveSlotFile(m_request.output, store)) {
             return fail(*error);
         }
-        m_console.out(slotOutcomeLine(outcome) + QLatin1Char('\n'));
-        return exitStatus::kDone;
     }
-    // A write or a clear ends with what the read-back found and where the backup is.
-    if (outcome.kind == SlotOutcome::Kind::Stopped) {
-        return interrupted(message);
-    }
-    if (!outcome.ok()) {
-        if (outcome.kind == SlotOutcome::Kind::TableRefused) {
-            return fail(QStringLiteral("%1: %2").arg(m_request.input, message));
-        }
-        return failAfterLink(session, message);
-    }
-    session.close();
-    m_console.out(message + QLatin1Char('\n'));
+    m_console.out(slotSummaryForTerminal(outcome, file) + QLatin1Char('\n'));
     return exitStatus::kDone;
 }
 
 int Command::convert()
 {
+    if (const std::optional<QString> error = checkOutput(m_request.output)) {
+        return fail(*error);
+    }
     std::optional<MemoryFileContent> memory;
     std::optional<SlotTable> table;
-    if (const std::optional<QString> error = readSlotFile(m_request.input, memory, table)) {
+    if (const std::optional<QString> error = readInput(m_request.input, memory, table)) {
         return fail(*error);
     }
     SlotStore store;
@@ -304,7 +333,7 @@ int Command::convert()
         if (!m_request.base.isEmpty()) {
             std::optional<MemoryFileContent> baseMemory;
             std::optional<SlotTable> baseTable;
-            if (const std::optional<QString> error = readSlotFile(m_request.base, baseMemory, baseTable)) {
+            if (const std::optional<QString> error = readInput(m_request.base, baseMemory, baseTable)) {
                 return fail(*error);
             }
             if (baseMemory) {
@@ -312,7 +341,7 @@ int Command::convert()
             } else {
                 const CsvSlots base = applySlotTable(*baseTable, {});
                 if (base.error) {
-                    return fail(tableRefused(m_request.base, *base.error));
+                    return fail(slotTableProblemForTerminal(m_request.base, *base.error));
                 }
                 store.apply(store.recordsChange(base.entries, SlotOrigin::File));
             }
@@ -320,27 +349,31 @@ int Command::convert()
         const CsvSlots applied = applySlotTable(*table, store.heldRecords());
         if (applied.error) {
             return fail(
-                tableRefused(m_request.input, *applied.error) +
-                (m_request.base.isEmpty() ? QStringLiteral(" --base FILE gives the slots to start from.") : QString()));
+                slotTableProblemForTerminal(m_request.input, *applied.error) +
+                (m_request.base.isEmpty() ? QStringLiteral("; --base FILE gives the slots to start from") : QString()));
         }
         if (slotFileFormatOf(m_request.output) == SlotFileFormat::Csv) {
             // Table to table: the slots the table names, and no other.
             if (const std::optional<QString> error = saveSlotsCsv(m_request.output, applied.entries)) {
                 return fail(*error);
             }
+            m_console.out(slotConvertSummary(applied.entries.size(), m_request.input, m_request.output) +
+                          QLatin1Char('\n'));
             return exitStatus::kDone;
         }
         store.apply(store.recordsChange(applied.entries, SlotOrigin::Import));
         if (!store.complete()) {
             return fail(QStringLiteral("%1 names %2 of the 63 slots, but a memory file holds all of them; give "
-                                       "the others with --base FILE (a .Mem or .csv file).")
-                            .arg(m_request.input)
+                                       "the others with --base FILE (a .Mem or .csv file)")
+                            .arg(QDir::toNativeSeparators(m_request.input))
                             .arg(slot::kCount - static_cast<int>(store.missing().size())));
         }
     }
     if (const std::optional<QString> error = saveSlotFile(m_request.output, store)) {
         return fail(*error);
     }
+    m_console.out(slotConvertSummary(store.heldEntries().size(), m_request.input, m_request.output) +
+                  QLatin1Char('\n'));
     return exitStatus::kDone;
 }
 

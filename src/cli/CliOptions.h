@@ -1,5 +1,8 @@
 #pragma once
-// dizuro-cli's command line: global options, then a command with its own.
+// dizuro-cli's command line: global options, then a command with its own. One table
+// (in CliOptions.cpp) describes every command once, and drives both the parsing and
+// the help: `dizuro-cli --help` lists the commands, and each command's --help shows
+// its own usage and only the options it takes.
 //
 //   dizuro-cli [--device HOST[:PORT] | --demo] [--quiet] COMMAND ...
 //   dizuro-cli info
@@ -44,6 +47,7 @@ struct CliArguments {
     Outcome outcome = Outcome::UsageError;
     CliRequest request;
     QString text;
+    QString command;  // "slots read", once the command is known: where a usage error's help is
 };
 
 // `arguments` as the program got them, its own name first.

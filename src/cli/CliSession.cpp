@@ -10,9 +10,9 @@ namespace dz {
 
 namespace {
 
-const QString kNotFound = QStringLiteral("Access Point KAV Dizuro not found!");
-const QString kLost = QStringLiteral("KAV doesn't respond to WLAN!");
-const QString kTimeout = QStringLiteral("Timeout: Device doesn't respond!");
+// The window's boxes say these in words of their own; a terminal names the address.
+const QString kLost = QStringLiteral("the link to the receiver was lost");
+const QString kTimeout = QStringLiteral("the receiver did not answer when asked which image runs");
 
 }  // namespace
 
@@ -31,8 +31,8 @@ CliSession::~CliSession() = default;
 std::optional<QString> CliSession::open()
 {
     if (!m_link->OpenAtStart()) {
-        return QStringLiteral("%1 (nothing answers at %2)")
-            .arg(kNotFound, QString::fromStdString(m_config.device.text()));
+        return QStringLiteral("no receiver answers at %1; is this computer on the receiver's Wi-Fi (KAV Dizuro)?")
+            .arg(QString::fromStdString(m_config.device.text()));
     }
     pumpOnce();
     if (!m_link->linkUp()) {
@@ -56,7 +56,7 @@ std::variant<int, QString> CliSession::synchronize()
     if (code == reply::kTimeout) {
         return kTimeout;
     }
-    return QStringLiteral("The receiver did not say which image runs (it answered %1).").arg(code);
+    return QStringLiteral("the receiver did not say which image runs (it answered %1)").arg(code);
 }
 
 QString CliSession::requestVersion()

@@ -50,7 +50,7 @@ public:
     void interrupt();
 
     bool linkUp() const;
-    // Set once the link was lost: the window's own message for it.
+    // Set once the link was lost: the message for it.
     const QString& linkLost() const { return m_linkLost; }
 
     void close();

@@ -76,7 +76,7 @@ void CliSlotView::showProgress(const SlotProgress& progress)
 
 void CliSlotView::showBadBlock()
 {
-    m_progress.note(slotBadBlockMessage());
+    m_progress.note(slotBadBlockForTerminal());
 }
 
 }  // namespace dz

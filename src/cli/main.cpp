@@ -33,7 +33,9 @@ int run(int argc, char** argv)
             write(stdout, arguments.text);
             return dz::exitStatus::kDone;
         case dz::CliArguments::Outcome::UsageError:
-            write(stderr, QStringLiteral("dizuro-cli: %1\nTry 'dizuro-cli --help'.\n").arg(arguments.text));
+            write(stderr, QStringLiteral("dizuro-cli: %1\nTry 'dizuro-cli %2--help'.\n")
+                              .arg(arguments.text,
+                                   arguments.command.isEmpty() ? QString() : arguments.command + QLatin1Char(' ')));
             return dz::exitStatus::kUsage;
         case dz::CliArguments::Outcome::Run:
             break;

@@ -1,5 +1,7 @@
 #include "scan/ScanWording.h"
 
+#include <QDir>
+
 #include <algorithm>
 
 #include "report/Quantities.h"
@@ -43,6 +45,48 @@ QString StatusText(const ScanOutcome& o)
             break;
     }
     return QStringLiteral("Device doesn't respond!");
+}
+
+QString scanFailureForTerminal(const ScanOutcome& o, const QString& file)
+{
+    using Kind = ScanOutcome::Kind;
+    const QString after = QStringLiteral(" after %1 of %2")
+                              .arg(o.columnsIn)
+                              .arg(QString::fromStdString(countText(o.width, "column", "columns")));
+    QString what;
+    switch (o.kind) {
+        case Kind::Done:
+            return {};
+        case Kind::NotStarted:
+            what = QStringLiteral("the link to the receiver is busy; nothing was asked");
+            break;
+        case Kind::NoLink:
+            what = QStringLiteral("the link to the receiver is down");
+            break;
+        case Kind::Timeout:
+            what = QStringLiteral("the receiver stopped answering") + after;
+            break;
+        case Kind::Refused:
+            what = QStringLiteral("the receiver refused the scan (its status was %1)").arg(o.status);
+            break;
+        case Kind::BadRecord:
+            what = QStringLiteral("the receiver sent a record no column of the area can be") + after;
+            break;
+        case Kind::LinkLost:
+            what = QStringLiteral("the link to the receiver was lost") + after;
+            break;
+        case Kind::Cancelled:
+            what = QStringLiteral("stopped") + after;
+            break;
+        case Kind::Incomplete:
+            what = QStringLiteral("%1 of %2 columns never came (%3 %4; columns count from 0)")
+                       .arg(o.missing.size())
+                       .arg(o.width)
+                       .arg(o.missing.size() == 1 ? QStringLiteral("column") : QStringLiteral("the first is column"))
+                       .arg(o.missing.empty() ? 0 : o.missing.front());
+            break;
+    }
+    return QStringLiteral("%1; %2 was not written.").arg(what, QDir::toNativeSeparators(file));
 }
 
 QString scanSummary(const ScanOutcome& o)

@@ -15,5 +15,7 @@ int scanPercent(const ScanProgress& progress);
 QString StatusText(const ScanOutcome& outcome);
 // One line that sums up a scan that succeeded: "Copied 800 × 480 pixels in 1.4 s".
 QString scanSummary(const ScanOutcome& outcome);
+// For a terminal: how a scan that did not succeed ended, and that `file` was not written.
+QString scanFailureForTerminal(const ScanOutcome& outcome, const QString& file);
 
 }  // namespace dz

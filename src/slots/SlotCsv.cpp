@@ -99,13 +99,11 @@ struct Rows {
     std::optional<CsvError> error;
 };
 
-// RFC 4180, with LF or CR alone also ending a line; blank lines are passed over.
-Rows splitRows(std::string_view text)
+// RFC 4180 with `separator` between fields, and LF or CR alone also ending a line; blank
+// lines are passed over.
+Rows splitRows(std::string_view text, char separator)
 {
     Rows out;
-    if (text.substr(0, 3) == "\xEF\xBB\xBF") {
-        text.remove_prefix(3);  // the byte-order mark spreadsheets put in front
-    }
     int lineNo = 1;
     std::size_t i = 0;
     const auto atLineEnd = [&] { return i < text.size() && (text[i] == '\r' || text[i] == '\n'); };
@@ -141,12 +139,12 @@ Rows splitRows(std::string_view text)
                     }
                     field += text[i++];
                 }
-                if (i < text.size() && text[i] != ',' && !atLineEnd()) {
+                if (i < text.size() && text[i] != separator && !atLineEnd()) {
                     out.error = CsvError{lineNo, "", "text follows a closing quote"};
                     return out;
                 }
             } else {
-                while (i < text.size() && text[i] != ',' && !atLineEnd()) {
+                while (i < text.size() && text[i] != separator && !atLineEnd()) {
                     if (text[i] == '"') {
                         out.error = CsvError{lineNo, "", "a quote inside a field that does not begin with one"};
                         return out;
@@ -155,7 +153,7 @@ Rows splitRows(std::string_view text)
                 }
             }
             row.fields.push_back(std::move(field));
-            if (i < text.size() && text[i] == ',') {
+            if (i < text.size() && text[i] == separator) {
                 ++i;
                 continue;
             }
@@ -169,6 +167,90 @@ Rows splitRows(std::string_view text)
         }
     }
     return out;
+}
+
+// Where the first byte stands that does not belong to well-formed UTF-8 (no overlong forms,
+// no surrogates, nothing beyond U+10FFFF), if any.
+std::optional<std::size_t> firstNonUtf8(std::string_view s)
+{
+    for (std::size_t i = 0; i < s.size();) {
+        const auto lead = static_cast<unsigned char>(s[i]);
+        if (lead < 0x80) {
+            ++i;
+            continue;
+        }
+        std::size_t more = 0;
+        uint32_t code = 0;
+        uint32_t least = 0;
+        if ((lead & 0xE0) == 0xC0) {
+            more = 1;
+            code = lead & 0x1Fu;
+            least = 0x80;
+        } else if ((lead & 0xF0) == 0xE0) {
+            more = 2;
+            code = lead & 0x0Fu;
+            least = 0x800;
+        } else if ((lead & 0xF8) == 0xF0) {
+            more = 3;
+            code = lead & 0x07u;
+            least = 0x10000;
+        } else {
+            return i;
+        }
+        for (std::size_t k = 1; k <= more; ++k) {
+            if (i + k >= s.size() || (static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) {
+                return i;
+            }
+            code = (code << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        }
+        if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) {
+            return i;
+        }
+        i += more + 1;
+    }
+    return std::nullopt;
+}
+
+// The line a byte stands on, counting line ends as splitRows does.
+int lineOf(std::string_view text, std::size_t at)
+{
+    int line = 1;
+    for (std::size_t i = 0; i < at; ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= text.size() || text[i + 1] != '\n'))) {
+            ++line;
+        }
+    }
+    return line;
+}
+
+// How the table was written. A spreadsheet in a locale whose decimal sign is the comma
+// (German, French, ...) separates fields by semicolons and writes 145500,0.
+struct Dialect {
+    char separator = ',';
+    char decimal = '.';
+};
+
+// The header line decides: a semicolon in it, outside quotes, means the semicolon dialect.
+Dialect dialectOf(std::string_view text)
+{
+    bool quoted = false;
+    bool any = false;
+    for (const char c : text) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (!quoted && (c == '\r' || c == '\n')) {
+            if (any) {
+                break;  // the end of the header; blank lines before it are passed over
+            }
+        } else if (!quoted && c == ';') {
+            return Dialect{';', ','};
+        } else if (!quoted && c == ',') {
+            break;
+        } else if (c != ' ' && c != '\t') {
+            any = true;
+        }
+    }
+    return {};
 }
 
 std::string fields(std::size_t n)
@@ -198,10 +280,10 @@ std::optional<int64_t> integer(std::string_view s, int64_t low, int64_t high)
     return v;
 }
 
-// "145500.0", "145500", "-0.5": tenths.
-std::optional<int32_t> frequency(std::string_view s)
+// "145500.0", "145500", "-0.5" (or "145500,0" where the comma is the decimal sign): tenths.
+std::optional<int32_t> frequency(std::string_view s, char decimal)
 {
-    const auto point = s.find('.');
+    const auto point = s.find(decimal);
     std::string digits(s.substr(0, point));
     if (point != std::string_view::npos) {
         if (point + 2 != s.size() || s[point + 1] < '0' || s[point + 1] > '9' || digits.empty() ||
@@ -272,7 +354,20 @@ class Reader {
 public:
     ReadSlotTable read(std::string_view csv)
     {
-        Rows split = splitRows(csv);
+        if (csv.substr(0, 3) == "\xEF\xBB\xBF") {
+            csv.remove_prefix(3);  // the byte-order mark spreadsheets put in front
+        }
+        // Checked first: a table saved in a code page would otherwise fail wherever its first
+        // accented letter happens to stand, with a message that does not say why.
+        if (const std::optional<std::size_t> at = firstNonUtf8(csv)) {
+            static constexpr char kHexDigits[] = "0123456789ABCDEF";
+            const auto byte = static_cast<unsigned char>(csv[*at]);
+            return fail({lineOf(csv, *at), "",
+                         std::string("not UTF-8 text (the byte 0x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0x0F] +
+                             "); save the table as CSV in UTF-8"});
+        }
+        m_dialect = dialectOf(csv);
+        Rows split = splitRows(csv, m_dialect.separator);
         if (split.error) {
             return fail(*split.error);
         }
@@ -376,9 +471,11 @@ private:
             }
         }
         if (const auto v = value(kFrequency)) {
-            f.frequency = frequency(*v);
+            f.frequency = frequency(*v, m_dialect.decimal);
             if (!f.frequency) {
-                return bad(kFrequency, "not a frequency like 145500.0 (one decimal, a point before it)");
+                return bad(kFrequency, m_dialect.decimal == ','
+                                           ? "not a frequency like 145500,0 (one decimal, a comma before it)"
+                                           : "not a frequency like 145500.0 (one decimal, a point before it)");
             }
         }
         if (const auto v = value(kUValue)) {
@@ -435,6 +532,7 @@ private:
         return std::nullopt;
     }
 
+    Dialect m_dialect;
     std::vector<Column> m_columns;
     ReadSlotTable m_result;
 };

@@ -7,7 +7,10 @@
 //
 // Record is the whole record in hex, so that a file made here comes back byte
 // for byte. On the way in, a table is read first, then applied to the records it
-// changes (applySlotTable): the window's, the receiver's, or a base file's.
+// changes (applySlotTable): the window's, the receiver's, or a base file's. A table
+// is read as a spreadsheet may have saved it: a header line separated by semicolons
+// means semicolons between all fields and a decimal comma ("145500,0"); text that
+// is not UTF-8 is refused as such.
 
 #include <cstdint>
 #include <optional>
@@ -72,7 +75,8 @@ std::string slotsToCsv(const std::vector<CsvSlot>& entries);
 std::string slotsToCsv(const std::vector<uint8_t>& store);
 
 // Reads a CSV text: its syntax and every value. A line without Slot is the slot after
-// the line before. On the first bad value, nothing but the error.
+// the line before. On the first bad value (or the first byte that is not UTF-8),
+// nothing but the error.
 ReadSlotTable readSlotTable(std::string_view csv);
 
 // The one rule for a table meeting records, wherever it is applied: a line with Record

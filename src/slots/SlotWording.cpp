@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QStringList>
 
+#include "report/Quantities.h"
 #include "slots/SlotRecord.h"
 
 namespace dz {
@@ -32,6 +33,14 @@ QString whatWasWritten(const SlotOutcome& o)
     return QStringLiteral("%1 %2 %3 in KAV72; the others keep what they had.")
         .arg(o.written.size() == 1 ? QStringLiteral("Slot") : QStringLiteral("Slots"), slotRanges(o.written),
              o.written.size() == 1 ? QStringLiteral("was ") + done : QStringLiteral("were ") + done);
+}
+
+QString skippedLine(const std::vector<int>& skipped)
+{
+    const QString line = skipped.size() == 1
+                             ? QStringLiteral("Slot %1 was never read or loaded, so it was not written.")
+                             : QStringLiteral("Slots %1 were never read or loaded, so they were not written.");
+    return line.arg(slotRanges(skipped)) + QStringLiteral(" The receiver keeps what it had there.");
 }
 
 QString readEnd(const SlotOutcome& o)
@@ -159,16 +168,30 @@ QString slotBadBlockMessage()
     return QStringLiteral("Error on reading!");
 }
 
-QString slotOutcomeMessage(const SlotOutcome& o)
+namespace {
+
+// The window's box puts the failure line above these.
+bool hasHeadline(SlotOutcome::Kind kind)
 {
     using Kind = SlotOutcome::Kind;
-    if (o.kind == Kind::NotStarted) {
-        return {};
+    switch (kind) {
+        case Kind::BackupIncomplete:
+        case Kind::BackupNotSaved:
+        case Kind::TableRefused:
+        case Kind::Rejected:
+        case Kind::Timeout:
+        case Kind::LinkLost:
+            return true;
+        default:
+            return false;
     }
-    if (o.task == SlotTask::Read) {
-        return readEnd(o);
-    }
-    const QString failure = failureLine(o.task);
+}
+
+// How a write or a clear ended, in full but for the window's failure line: the slots
+// concerned and the backup.
+QString writeEnd(const SlotOutcome& o)
+{
+    using Kind = SlotOutcome::Kind;
     QString text;
     switch (o.kind) {
         case Kind::Done:
@@ -187,33 +210,29 @@ QString slotOutcomeMessage(const SlotOutcome& o)
             break;
         case Kind::BackupIncomplete:
             return QStringLiteral(
-                       "%1\nThe slots in KAV72 could not all be read for the backup (missing: %2). Nothing was "
+                       "The slots in KAV72 could not all be read for the backup (missing: %1). Nothing was "
                        "written; check the connection and try again.")
-                .arg(failure, slotRanges(o.missing));
+                .arg(slotRanges(o.missing));
         case Kind::BackupNotSaved:
-            return QStringLiteral("%1\nThe backup of the slots in KAV72 could not be saved: %2\nNothing was written.")
-                .arg(failure, o.error);
+            return QStringLiteral("The backup of the slots in KAV72 could not be saved: %1\nNothing was written.")
+                .arg(o.error);
         case Kind::TableRefused:
-            return QStringLiteral("%1\nThe table does not fit the slots in KAV72: %2\nNothing was written.")
-                .arg(failure, o.error);
+            return QStringLiteral("The table does not fit the slots in KAV72: %1\nNothing was written.").arg(o.error);
         case Kind::Rejected:
-            text = (o.code >= 0 ? QStringLiteral("%1\nKAV72 did not take slot %2 (it answered %3). %4")
-                                      .arg(failure)
-                                      .arg(o.failedSlot)
-                                      .arg(o.code)
-                                : QStringLiteral("%1\nKAV72's answer to the write of slot %2 was not understood. %3")
-                                      .arg(failure)
-                                      .arg(o.failedSlot))
-                       .arg(whatWasWritten(o));
+            text =
+                (o.code >= 0
+                     ? QStringLiteral("KAV72 did not take slot %1 (it answered %2). %3").arg(o.failedSlot).arg(o.code)
+                     : QStringLiteral("KAV72's answer to the write of slot %1 was not understood. %2")
+                           .arg(o.failedSlot))
+                    .arg(whatWasWritten(o));
             break;
         case Kind::Timeout:
-            text = QStringLiteral("%1\nKAV72 did not answer the write of slot %2. %3")
-                       .arg(failure)
+            text = QStringLiteral("KAV72 did not answer the write of slot %1. %2")
                        .arg(o.failedSlot)
                        .arg(whatWasWritten(o));
             break;
         case Kind::LinkLost:
-            text = QStringLiteral("%1\nThe link to KAV72 was lost. %2").arg(failure, whatWasWritten(o));
+            text = QStringLiteral("The link to KAV72 was lost. %1").arg(whatWasWritten(o));
             break;
         case Kind::Stopped:
             text = QStringLiteral("Stopped. %1").arg(whatWasWritten(o));
@@ -223,16 +242,126 @@ QString slotOutcomeMessage(const SlotOutcome& o)
             break;
     }
     if (!o.skipped.empty()) {
-        const QString line = o.skipped.size() == 1
-                                 ? QStringLiteral("Slot %1 was never read or loaded, so it was not written.")
-                                 : QStringLiteral("Slots %1 were never read or loaded, so they were not written.");
-        text += QLatin1Char('\n') + line.arg(slotRanges(o.skipped)) +
-                QStringLiteral(" The receiver keeps what it had there.");
+        text += QLatin1Char('\n') + skippedLine(o.skipped);
     }
     if (!o.backupPath.isEmpty()) {
         text += QLatin1Char('\n') + slotBackupLine(o.backupPath);
     }
     return text;
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString slotCount(std::size_t n)
+{
+    return QString::fromStdString(countText(static_cast<int64_t>(n), "slot", "slots"));
+}
+
+}  // namespace
+
+QString slotOutcomeMessage(const SlotOutcome& o)
+{
+    if (o.kind == SlotOutcome::Kind::NotStarted) {
+        return {};
+    }
+    if (o.task == SlotTask::Read) {
+        return readEnd(o);
+    }
+    return hasHeadline(o.kind) ? failureLine(o.task) + QLatin1Char('\n') + writeEnd(o) : writeEnd(o);
+}
+
+QString slotSummaryForTerminal(const SlotOutcome& o, const QString& file)
+{
+    const QString took = QString::fromStdString(durationText(o.elapsedMs));
+    switch (o.task) {
+        case SlotTask::Read:
+            return QStringLiteral("Read %1 in %2 into %3").arg(slotCount(slot::kCount), took, shown(file));
+        case SlotTask::Write: {
+            QString line = QStringLiteral("Wrote %1 from %2 in %3 and read them back the same")
+                               .arg(slotCount(o.written.size()), shown(file), took);
+            if (o.written.size() == 1) {
+                line = QStringLiteral("Wrote 1 slot from %1 in %2 and read it back the same").arg(shown(file), took);
+            }
+            if (!o.skipped.empty()) {
+                line += QStringLiteral("; %1 kept what %2 (never read or loaded)")
+                            .arg(slotsNamed(o.skipped),
+                                 o.skipped.size() == 1 ? QStringLiteral("it had") : QStringLiteral("they had"));
+            }
+            return line + QStringLiteral("; the slots as they were before: %1").arg(shown(o.backupPath));
+        }
+        case SlotTask::Clear:
+            return QStringLiteral("Cleared %1 in %2 and read them back empty; the slots as they were before: %3")
+                .arg(slotCount(slot::kCount), took, shown(o.backupPath));
+    }
+    return {};
+}
+
+QString slotFailureForTerminal(const SlotOutcome& o, const QString& file)
+{
+    using Kind = SlotOutcome::Kind;
+    if (o.kind == Kind::NotStarted) {
+        return QStringLiteral("the link to KAV72 is down or busy; nothing was sent");
+    }
+    if (o.task == SlotTask::Read) {
+        const QString missing =
+            o.missing.size() == 1
+                ? QStringLiteral("slot %1 did not come").arg(o.missing.front())
+                : QStringLiteral("%1 (%2 of 63) did not come").arg(slotsNamed(o.missing)).arg(o.missing.size());
+        const QString notWritten = QStringLiteral("%1 was not written.").arg(shown(file));
+        switch (o.kind) {
+            case Kind::LinkLost:
+                return QStringLiteral("The link to KAV72 was lost during the read: %1. %2").arg(missing, notWritten);
+            case Kind::Stopped:
+                return QStringLiteral("Stopped: %1. %2").arg(missing, notWritten);
+            default:
+                return QStringLiteral("Not every slot came from KAV72: %1. %2").arg(missing, notWritten);
+        }
+    }
+    if (o.kind == Kind::TableRefused) {
+        return QStringLiteral("%1: the table does not fit the slots in KAV72: %2. Nothing was written.")
+            .arg(shown(file), o.error);
+    }
+    return writeEnd(o);
+}
+
+QString slotConvertSummary(std::size_t count, const QString& from, const QString& into)
+{
+    return QStringLiteral("Converted %1 from %2 into %3").arg(slotCount(count), shown(from), shown(into));
+}
+
+QString slotBadBlockForTerminal()
+{
+    return QStringLiteral("a slot block of a length or a number no slot has was passed over");
+}
+
+QString slotTableProblemForTerminal(const QString& path, const CsvError& error)
+{
+    return QStringLiteral("%1: %2").arg(shown(path), QString::fromStdString(describe(error)));
+}
+
+QString slotFileProblemForTerminal(const QString& path, const SlotFileContent& file)
+{
+    using Problem = SlotFileContent::Problem;
+    switch (file.problem) {
+        case Problem::None:
+            break;
+        case Problem::Unreadable:
+            return QStringLiteral("%1: cannot be read (%2)").arg(shown(path), file.why);
+        case Problem::TooLarge:
+            return QStringLiteral("%1: far too large for a memory file or a table").arg(shown(path));
+        case Problem::TooShort:
+            return QStringLiteral(
+                       "%1: holds %2, but a memory file holds the 63 slots in %3 bytes; a table (.csv) "
+                       "may hold fewer")
+                .arg(shown(path), QString::fromStdString(countText(file.size, "byte", "bytes")))
+                .arg(slot::kStoreSize);
+        case Problem::BadTable:
+            return slotTableProblemForTerminal(path, file.csv);
+    }
+    return {};
 }
 
 }  // namespace dz

@@ -1,12 +1,15 @@
 #pragma once
-// The words for what a slot transfer reports, for the window and the command line
-// alike: the byte counter, the line that names where the slots came from, and the
-// sentences that tell how a transfer ended.
+// The words for what a slot transfer reports: the window's byte counter, the line
+// that names where the slots came from, and the sentences that tell how a transfer
+// ended; and beside them, the same for a terminal, where a line names the file it is
+// about and the window's headlines ("Error on saving!") would say nothing.
 
 #include <QString>
 
 #include <vector>
 
+#include "slots/SlotCsv.h"
+#include "slots/SlotFile.h"
 #include "slots/SlotReport.h"
 
 namespace dz {
@@ -34,5 +37,23 @@ QString slotCloseQuestion(SlotTask task);
 
 // A slot block of a length or number no block has.
 QString slotBadBlockMessage();
+
+// ---- For a terminal
+
+// The one line that sums up a transfer that succeeded: "Read 63 slots in 0.9 s into
+// backup.Mem", "Wrote 63 slots from backup.Mem in 1.9 s and read them back the same; the
+// slots as they were before: PATH". `file` is the one read into or written from.
+QString slotSummaryForTerminal(const SlotOutcome& outcome, const QString& file);
+// How a transfer that did not succeed ended: the slots concerned and the backup; for a
+// read, that `file` was not written; for a refused table, the table's name.
+QString slotFailureForTerminal(const SlotOutcome& outcome, const QString& file);
+// "Converted 63 slots from all.Mem into all.csv".
+QString slotConvertSummary(std::size_t count, const QString& from, const QString& into);
+// A slot block of a length or number no block has, as a note beside the progress.
+QString slotBadBlockForTerminal();
+// A slot file that cannot be used, or a table that does not fit the slots it meets,
+// named: "names.csv: line 3, column Frequency: ...".
+QString slotFileProblemForTerminal(const QString& path, const SlotFileContent& file);
+QString slotTableProblemForTerminal(const QString& path, const CsvError& error);
 
 }  // namespace dz

@@ -125,6 +125,47 @@ QString updateAftermath(const UpdateOutcome& o)
     return QStringLiteral("The receiver did not take the update; its software is as it was.");
 }
 
+QString updateFailureForTerminal(const UpdateOutcome& o, const QString& file)
+{
+    using Kind = UpdateOutcome::Kind;
+    QString where;
+    if (o.bytesSent > 0) {
+        where = QStringLiteral(" after %1 of %2")
+                    .arg(QString::fromStdString(sizeText(o.bytesSent)), QString::fromStdString(sizeText(o.fileSize)));
+    } else if (o.memoryCleared) {
+        where = QStringLiteral(" before the first block");
+    } else {
+        where = QStringLiteral(" before it took the update");
+    }
+    const QString code = o.code >= 0 ? QStringLiteral(" (it answered %1)").arg(o.code) : QString();
+    QString what;
+    switch (o.kind) {
+        case Kind::Done:
+            return {};
+        case Kind::NotStarted:
+            return QStringLiteral("%1: not sent; the link to the receiver is down or busy").arg(file);
+        case Kind::Refused:
+            what = QStringLiteral("the receiver refused the update%1").arg(code);
+            break;
+        case Kind::ReceiverError:
+            what = QStringLiteral("the receiver reported an error%1%2").arg(where, code);
+            break;
+        case Kind::Timeout:
+            what = QStringLiteral("the receiver stopped answering%1").arg(where);
+            break;
+        case Kind::LinkLost:
+            what = QStringLiteral("the link to the receiver was lost%1").arg(where);
+            break;
+        case Kind::BadAnswer:
+            what = QStringLiteral("an answer of the receiver was not understood%1").arg(where);
+            break;
+        case Kind::Interrupted:
+            what = QStringLiteral("stopped%1").arg(where);
+            break;
+    }
+    return QStringLiteral("%1: %2.\n%3").arg(file, what, updateAftermath(o));
+}
+
 QString updateSummary(const UpdateOutcome& o)
 {
     QString line =

@@ -23,6 +23,9 @@ QString StatusText(const UpdateRefusal& refusal);
 QString updateRefusalForTerminal(const UpdateRefusal& refusal);
 // What an ended transfer leaves on the receiver, beyond the message; empty when nothing.
 QString updateAftermath(const UpdateOutcome& outcome);
+// For a terminal: how a transfer that did not succeed ended, naming the file, and what
+// it leaves on the receiver.
+QString updateFailureForTerminal(const UpdateOutcome& outcome, const QString& file);
 // One line that sums up a transfer that succeeded: "Wrote 1.0 MiB in 21.3 s (49 KiB/s)".
 QString updateSummary(const UpdateOutcome& outcome);
 

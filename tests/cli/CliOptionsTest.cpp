@@ -51,11 +51,12 @@ TEST(CliOptions, ScanTakesAPresetOrAnAreaAndTheFormatFromTheName)
 
 TEST(CliOptions, GlobalOptionsStandBeforeOrAfterTheCommand)
 {
-    for (const auto& args : std::vector<std::vector<const char*>>{{"--quiet", "--device", "127.0.0.1:7", "info"},
-                                                                  {"info", "-q", "--device=127.0.0.1:7"}}) {
+    for (const auto& args :
+         std::vector<std::vector<const char*>>{{"--quiet", "--device", "127.0.0.1:7", "slots", "clear", "--yes"},
+                                               {"slots", "clear", "-q", "--device=127.0.0.1:7", "--yes"}}) {
         const CliArguments a = parse(args);
         ASSERT_EQ(a.outcome, CliArguments::Outcome::Run) << a.text.toStdString();
-        EXPECT_EQ(a.request.command, CliCommand::Info);
+        EXPECT_EQ(a.request.command, CliCommand::SlotsClear);
         EXPECT_TRUE(a.request.quiet);
         ASSERT_TRUE(a.request.device.has_value());
         EXPECT_EQ(a.request.device->text(), "127.0.0.1:7");
@@ -97,19 +98,75 @@ TEST(CliOptions, UpdateAndSlotsCommands)
     }
 }
 
-TEST(CliOptions, HelpAndVersionArePrinted)
+TEST(CliOptions, TheProgramsHelpListsEveryCommand)
 {
-    const CliArguments help = parse({"--help"});
-    ASSERT_EQ(help.outcome, CliArguments::Outcome::Print);
-    EXPECT_TRUE(help.text.startsWith(QStringLiteral("Usage: dizuro-cli "))) << help.text.toStdString();
-    for (const char* word : {"info", "update FILE", "scan", "slots read", "slots convert", "--device", "--quiet"}) {
-        EXPECT_TRUE(help.text.contains(QString::fromLatin1(word))) << word;
+    for (const auto& args : std::vector<std::vector<const char*>>{{"--help"}, {"-h"}}) {
+        const CliArguments help = parse(args);
+        ASSERT_EQ(help.outcome, CliArguments::Outcome::Print);
+        EXPECT_TRUE(help.text.startsWith(QStringLiteral("Usage: dizuro-cli "))) << help.text.toStdString();
+        for (const char* line : {"  info\n", "  update FILE [--target pocket|lan]\n",
+                                 "  scan [--preset NAME | --area X,Y,W,H] [--framed] -o FILE\n",
+                                 "  slots read -o FILE\n", "  slots write FILE\n", "  slots clear --yes\n",
+                                 "  slots convert IN OUT [--base FILE]\n", "--device", "--demo", "--quiet"}) {
+            EXPECT_TRUE(help.text.contains(QString::fromLatin1(line))) << line;
+        }
+        for (const QString& line : help.text.split(QLatin1Char('\n'))) {
+            EXPECT_LT(line.size(), 80) << line.toStdString();
+        }
     }
-    const CliArguments scanHelp = parse({"scan", "--help"});
-    ASSERT_EQ(scanHelp.outcome, CliArguments::Outcome::Print);
-    EXPECT_TRUE(scanHelp.text.startsWith(QStringLiteral("Usage: dizuro-cli scan ")));
-    EXPECT_TRUE(scanHelp.text.contains(QStringLiteral("--preset")));
     EXPECT_EQ(parse({"--version"}).text, QStringLiteral("dizuro-cli %1\n").arg(QStringLiteral(DIZURO_VERSION)));
+}
+
+// Each command's help: its own usage line, and the options it takes, and no other.
+TEST(CliOptions, EachCommandsHelpShowsItsOwnUsageAndOnlyItsOptions)
+{
+    struct Case {
+        std::vector<const char*> args;
+        const char* usage;
+        std::vector<const char*> shown;
+        std::vector<const char*> hidden;
+    };
+    const Case cases[] = {
+        {{"info", "--help"}, "info [options]", {"--device", "--demo"}, {"--quiet", "--output", "--yes", "--base"}},
+        {{"--help", "update"},
+         "update FILE [--target pocket|lan] [options]",
+         {"--target", "--quiet", "--device", "--demo", "FILE"},
+         {"--output", "--preset", "--base"}},
+        {{"scan", "-h"},
+         "scan [--preset NAME | --area X,Y,W,H] [--framed] -o FILE [options]",
+         {"--preset", "--area", "--framed", "--output", "--quiet", "--device"},
+         {"--target", "--yes", "--base"}},
+        {{"slots", "read", "--help"},
+         "slots read -o FILE [options]",
+         {"--output", "--quiet", "--device", "--demo"},
+         {"ACTION", "--yes", "--base", "--preset"}},
+        {{"slots", "write", "--help"},
+         "slots write FILE [options]",
+         {"FILE", "--quiet", "--device"},
+         {"--output", "--yes"}},
+        {{"slots", "clear", "--help"}, "slots clear --yes [options]", {"--yes", "--quiet", "--demo"}, {"--output"}},
+        {{"--device", "127.0.0.1", "slots", "convert", "--help"},
+         "slots convert IN OUT [--base FILE] [options]",
+         {"--base", "IN", "OUT"},
+         {"--device", "--demo", "--quiet", "--output"}},
+        {{"slots", "--help"},
+         "slots ACTION [ARGS...]",
+         {"  slots read -o FILE\n", "  slots convert IN OUT [--base FILE]\n"},
+         {"  info\n", "--device"}},
+    };
+    for (const Case& c : cases) {
+        const CliArguments a = parse(c.args);
+        const std::string shown = c.usage;
+        ASSERT_EQ(a.outcome, CliArguments::Outcome::Print) << shown << ": " << a.text.toStdString();
+        EXPECT_TRUE(a.text.startsWith(QStringLiteral("Usage: dizuro-cli %1\n").arg(QLatin1String(c.usage))))
+            << a.text.toStdString();
+        for (const char* word : c.shown) {
+            EXPECT_TRUE(a.text.contains(QString::fromLatin1(word))) << shown << " shows " << word;
+        }
+        for (const char* word : c.hidden) {
+            EXPECT_FALSE(a.text.contains(QString::fromLatin1(word))) << shown << " hides " << word;
+        }
+    }
 }
 
 TEST(CliOptions, UnusableCommandLinesSayWhy)
@@ -136,6 +193,16 @@ TEST(CliOptions, UnusableCommandLinesSayWhy)
         {{"scan", "--area", "0,100,800,400", "-o", "a.png"}, "Y + H = 500"},
         {{"scan", "--area", "0,0,0,480", "-o", "a.png"}, "W is 0"},
         {{"slots"}, "read, write, clear or convert"},
+        {{"slots", "frob"}, "unknown slots action 'frob'"},
+        {{"slots", "read", "-o", "a.Mem", "extra"}, "unexpected argument 'extra'"},
+        {{"slots", "read", "-o", "a.Mem", "--yes"}, "yes"},
+        {{"--quiet", "info"}, "info takes no --quiet"},
+        {{"info", "-q"}, "info takes no --quiet"},
+        {{"slots", "convert", "a.Mem", "b.csv", "--quiet"}, "slots convert takes no --quiet"},
+        {{"--demo", "slots", "convert", "a.Mem", "b.csv"}, "never talks to the receiver"},
+        {{"slots", "convert", "a.Mem", "b.csv", "--device", "127.0.0.1"}, "never talks to the receiver"},
+        {{"slots", "convert", "a.Mem", "b.txt"}, "b.txt: memory slots are kept in .Mem or .csv files"},
+        {{"slots", "convert", "a.Mem", "b.csv", "--base", "c.bin"}, "c.bin"},
         {{"slots", "read"}, "-o"},
         {{"slots", "read", "-o", "all.txt"}, ".Mem or .csv"},
         {{"slots", "clear"}, "--yes"},
@@ -147,6 +214,9 @@ TEST(CliOptions, UnusableCommandLinesSayWhy)
         EXPECT_EQ(a.outcome, CliArguments::Outcome::UsageError) << shown;
         EXPECT_TRUE(a.text.contains(QString::fromLatin1(c.says))) << shown << ": " << a.text.toStdString();
     }
+    // A usage error of a known command points to that command's help.
+    EXPECT_EQ(parse({"slots", "read"}).command, QStringLiteral("slots read"));
+    EXPECT_TRUE(parse({"frobnicate"}).command.isEmpty());
 }
 
 TEST(CliOptions, AnAreaMustFitTheScreenAsTheWindowKeepsIt)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "ScanScreen.h"
 #include "SimReceiver.h"
@@ -111,6 +113,12 @@ protected:
         return r;
     }
 
+    // Converts without the receiver: the command takes no --device.
+    Outcome convert(const QStringList& args)
+    {
+        return cli(QStringList{QStringLiteral("slots"), QStringLiteral("convert")} + args, false);
+    }
+
     QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
     void writeFile(const QString& file, const Bytes& bytes)
     {
@@ -148,19 +156,20 @@ TEST_F(CliRun, InfoTellsTheVersionsAndWhichImageRuns)
         uint8_t answer;
         const char* image;
     };
-    for (const Case c : {Case{85, "Dizuro Software active"}, Case{90, "Factory Image active"}}) {
+    for (const Case c : {Case{85, "the Dizuro software"}, Case{90, "the factory image"}}) {
         sim.with([&c](dzsim::SimState& s) { s.sync.imageAnswer = c.answer; });
         const Outcome r = cli({QStringLiteral("info")});
         EXPECT_EQ(r.status, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("LAN V05; KAV0054 V107"))) << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QString::fromLatin1(c.image))) << r.out.toStdString();
+        EXPECT_EQ(r.out, QStringLiteral("Receiver: 127.0.0.1:%1\nVersions: LAN V05; KAV0054 V107\nRunning:  %2\n")
+                             .arg(sim.port())
+                             .arg(QString::fromLatin1(c.image)));
         EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
     }
 
     // Its own simulated receiver, on loopback, needs nothing else.
     const Outcome demo = cli({QStringLiteral("--demo"), QStringLiteral("info")}, false);
     EXPECT_EQ(demo.status, 0) << demo.err.toStdString();
-    EXPECT_TRUE(demo.out.contains(QStringLiteral("Dizuro Software active"))) << demo.out.toStdString();
+    EXPECT_TRUE(demo.out.contains(QStringLiteral("Running:  the Dizuro software"))) << demo.out.toStdString();
 }
 
 TEST_F(CliRun, UpdateSendsTheFileByteForByteToEitherTarget)
@@ -226,8 +235,10 @@ TEST_F(CliRun, RefusedUpdatesSayWhyAndNameTheFile)
     sim.with([](dzsim::SimState& s) { s.update.startAnswer = 0; });
     const Outcome refused = cli({QStringLiteral("update"), path("pocket.KPF")});
     EXPECT_EQ(refused.status, 1);
-    EXPECT_TRUE(refused.err.contains(QStringLiteral("dizuro-cli: NACK_RX_Queue: Configuration can not be saved!")))
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("dizuro-cli: %1: the receiver refused the update")
+                                           .arg(QDir::toNativeSeparators(path("pocket.KPF")))))
         << refused.err.toStdString();
+    EXPECT_TRUE(refused.err.endsWith(QStringLiteral("its software is as it was.\n"))) << refused.err.toStdString();
     EXPECT_TRUE(refused.out.isEmpty());
 }
 
@@ -292,34 +303,57 @@ TEST_F(CliRun, FailedScansWriteNothingAndSayWhy)
         int silentColumn;
         const char* says;
     };
-    for (const Case c : {Case{3, -1, "Device doesn't respond! No picture was written."},
-                         Case{0, 7, "Timeout: Device doesn't respond! No picture was written."}}) {
+    for (const Case c : {Case{3, -1, "the receiver refused the scan (its status was 3)"},
+                         Case{0, 7, "the receiver stopped answering after 7 of 800 columns"}}) {
         sim.with([&c](dzsim::SimState& s) {
             s.scan.status = c.status;
             s.scan.silentColumn = c.silentColumn;
         });
         const Outcome r = cli({QStringLiteral("scan"), QStringLiteral("-o"), path("never.png")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_TRUE(r.err.endsWith(QStringLiteral("dizuro-cli: %1\n").arg(QString::fromLatin1(c.says))))
+        EXPECT_TRUE(r.err.endsWith(QStringLiteral("dizuro-cli: %1; %2 was not written.\n")
+                                       .arg(QString::fromLatin1(c.says), path("never.png"))))
             << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("never.png")));
     }
 }
 
+// Whether a line is "Read 63 slots in 0.9 s into FILE" and the like: `before` the time, `after` it.
+bool closingLine(const QString& out, const QString& before, const QString& after)
+{
+    static const QRegularExpression time(QStringLiteral("^(\\d+\\.\\d s|\\d+ min \\d+ s)"));
+    if (!out.startsWith(before) || !out.endsWith(after + QLatin1Char('\n')) || out.count(QLatin1Char('\n')) != 1) {
+        return false;
+    }
+    const QString middle = out.mid(before.size(), out.size() - before.size() - after.size() - 1);
+    return time.match(middle).capturedLength() == middle.size();
+}
+
 TEST_F(CliRun, SlotsGoToAFileAndBackAndAreCleared)
 {
-    // Read: the file holds the receiver's records.
-    const Outcome read = cli({QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"), path("all.Mem")});
-    ASSERT_EQ(read.status, 0) << read.err.toStdString();
+    // Read: the file holds the receiver's records; one closing line, with progress or without.
     const Bytes seeded = simSlots();
-    EXPECT_EQ(readFile(path("all.Mem")), seeded);
-    EXPECT_TRUE(read.err.contains(QStringLiteral("slots read: 100 % (63 of 63 slots)"))) << read.err.toStdString();
+    for (const bool quiet : {false, true}) {
+        const QString file = path(quiet ? "quiet.Mem" : "all.Mem");
+        const Outcome read =
+            cli((quiet ? QStringList{QStringLiteral("-q")} : QStringList{}) +
+                QStringList{QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"), file});
+        ASSERT_EQ(read.status, 0) << read.err.toStdString();
+        EXPECT_EQ(readFile(file), seeded);
+        EXPECT_TRUE(closingLine(read.out, QStringLiteral("Read 63 slots in "), QStringLiteral(" into ") + file))
+            << read.out.toStdString();
+        EXPECT_EQ(read.err.contains(QStringLiteral("slots read: 100 % (63 of 63 slots)")), !quiet)
+            << read.err.toStdString();
+        EXPECT_EQ(read.err.isEmpty(), quiet) << read.err.toStdString();
+    }
 
-    // Convert keeps every byte.
-    const Outcome convert =
-        cli({QStringLiteral("slots"), QStringLiteral("convert"), path("all.Mem"), path("copy.mem")});
-    ASSERT_EQ(convert.status, 0) << convert.err.toStdString();
+    // Convert keeps every byte, and says so in one line.
+    const Outcome converted = convert({path("all.Mem"), path("copy.mem")});
+    ASSERT_EQ(converted.status, 0) << converted.err.toStdString();
     EXPECT_EQ(readFile(path("copy.mem")), seeded);
+    EXPECT_EQ(converted.out,
+              QStringLiteral("Converted 63 slots from %1 into %2\n").arg(path("all.Mem"), path("copy.mem")));
+    EXPECT_TRUE(converted.err.isEmpty()) << converted.err.toStdString();
 
     // Write: the receiver holds the file's records.
     const Bytes other = pattern(16128, 0x31);
@@ -329,6 +363,14 @@ TEST_F(CliRun, SlotsGoToAFileAndBackAndAreCleared)
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
     EXPECT_TRUE(write.err.isEmpty()) << "quiet: " << write.err.toStdString();
     EXPECT_EQ(simSlots(), other);
+    const QStringList backups = QDir(dir.filePath(QStringLiteral("data/dizuro-link/backups")))
+                                    .entryList({QStringLiteral("*.Mem")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(backups.size(), 1);
+    const QString backup = dir.filePath(QStringLiteral("data/dizuro-link/backups/") + backups[0]);
+    EXPECT_TRUE(closingLine(write.out, QStringLiteral("Wrote 63 slots from %1 in ").arg(path("other.Mem")),
+                            QStringLiteral(" and read them back the same; the slots as they were before: ") + backup))
+        << write.out.toStdString();
+    EXPECT_EQ(readFile(backup), seeded);
 
     // Clear asks for --yes, then empties every slot.
     const Outcome unconfirmed = cli({QStringLiteral("slots"), QStringLiteral("clear")});
@@ -337,6 +379,11 @@ TEST_F(CliRun, SlotsGoToAFileAndBackAndAreCleared)
     const Outcome clear = cli({QStringLiteral("slots"), QStringLiteral("clear"), QStringLiteral("--yes")});
     ASSERT_EQ(clear.status, 0) << clear.err.toStdString();
     EXPECT_EQ(simSlots(), Bytes(16128, 0));
+    EXPECT_TRUE(closingLine(clear.out, QStringLiteral("Cleared 63 slots in "),
+                            QStringLiteral(" and read them back empty; the slots as they were before: ") +
+                                clear.out.section(QStringLiteral("before: "), 1).trimmed()))
+        << clear.out.toStdString();
+    EXPECT_EQ(readFile(clear.out.section(QStringLiteral("before: "), 1).trimmed()), other);
 }
 
 TEST_F(CliRun, SlotsAsCsvComeBackByteForByteAndAPartialTableWritesOnlyItsSlots)
@@ -349,9 +396,8 @@ TEST_F(CliRun, SlotsAsCsvComeBackByteForByteAndAPartialTableWritesOnlyItsSlots)
     const QList<QByteArray> lines = table.readAll().split('\n');
     EXPECT_TRUE(lines[0].startsWith("Slot,Name,Frequency,Mode,")) << lines[0].toStdString();
 
-    const Outcome convert =
-        cli({QStringLiteral("slots"), QStringLiteral("convert"), path("all.csv"), path("back.Mem")});
-    ASSERT_EQ(convert.status, 0) << convert.err.toStdString();
+    const Outcome converted = convert({path("all.csv"), path("back.Mem")});
+    ASSERT_EQ(converted.status, 0) << converted.err.toStdString();
     EXPECT_EQ(readFile(path("back.Mem")), seeded);
 
     // A table of two slots writes those two; the receiver keeps the other 61 as they were.
@@ -367,7 +413,7 @@ TEST_F(CliRun, SlotsAsCsvComeBackByteForByteAndAPartialTableWritesOnlyItsSlots)
     const Bytes before = simSlots();
     const Outcome write = cli({QStringLiteral("slots"), QStringLiteral("write"), path("two.csv")});
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
-    EXPECT_TRUE(write.out.startsWith(QStringLiteral("2 slots were written to KAV72 and read back the same.\n")))
+    EXPECT_TRUE(write.out.startsWith(QStringLiteral("Wrote 2 slots from %1 in ").arg(path("two.csv"))))
         << write.out.toStdString();
     const Bytes after = simSlots();
     for (int slot = 1; slot <= 63; ++slot) {
@@ -384,16 +430,18 @@ TEST_F(CliRun, FailedSlotTransfersSayWhy)
     writeFile(path("short.Mem"), pattern(100, 1));
     const Outcome tooShort = cli({QStringLiteral("slots"), QStringLiteral("write"), path("short.Mem")});
     EXPECT_EQ(tooShort.status, 1);
-    EXPECT_TRUE(tooShort.err.contains(QStringLiteral("Cannot load the memory file"))) << tooShort.err.toStdString();
+    EXPECT_EQ(tooShort.err, QStringLiteral("dizuro-cli: %1: holds 100 bytes, but a memory file holds the 63 slots in "
+                                           "16128 bytes; a table (.csv) may hold fewer\n")
+                                .arg(path("short.Mem")));
 
     writeFile(path("all.Mem"), pattern(16128, 9));
     sim.with([](dzsim::SimState& s) { s.memory.busyWriteSlot = 5; });
     const Outcome busy = cli({QStringLiteral("slots"), QStringLiteral("write"), path("all.Mem")});
     EXPECT_EQ(busy.status, 1);
     EXPECT_TRUE(
-        busy.err.contains(QStringLiteral("dizuro-cli: Error on saving!\nKAV72 did not take slot 5 (it "
-                                         "answered 85). Slots 1-4 were written in KAV72; the others keep "
-                                         "what they had.\nThe slots as they were before: ")))
+        busy.err.contains(QStringLiteral("dizuro-cli: KAV72 did not take slot 5 (it answered 85). Slots 1-4 were "
+                                         "written in KAV72; the others keep what they had.\nThe slots as they "
+                                         "were before: ")))
         << busy.err.toStdString();
     // The backup it names is the receiver's 63 slots as they were.
     const QStringList backups = QDir(dir.filePath(QStringLiteral("data/dizuro-link/backups")))
@@ -414,10 +462,11 @@ TEST_F(CliRun, APartialTableChangesOnlyWhatItNames)
     Bytes expected = seeded;
     std::copy_n("Hamburg", 8, expected.begin() + 4 * 256 + 18);
     EXPECT_EQ(simSlots(), expected);
-    EXPECT_TRUE(write.out.startsWith(QStringLiteral("1 slot was written to KAV72"))) << write.out.toStdString();
+    EXPECT_TRUE(write.out.startsWith(QStringLiteral("Wrote 1 slot from %1 in ").arg(path("name.csv"))))
+        << write.out.toStdString();
 
     // Converted alone, the table has no record for slot 5 to start from.
-    const Outcome alone = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("name.csv"), path("n.Mem")});
+    const Outcome alone = convert({path("name.csv"), path("n.Mem")});
     EXPECT_EQ(alone.status, 1);
     EXPECT_TRUE(alone.err.contains(QStringLiteral("line 2"))) << alone.err.toStdString();
     EXPECT_TRUE(alone.err.contains(QStringLiteral("--base"))) << alone.err.toStdString();
@@ -425,13 +474,13 @@ TEST_F(CliRun, APartialTableChangesOnlyWhatItNames)
 
     // Over a base: a memory file of all 63 slots, the table's change in it.
     writeFile(path("base.Mem"), seeded);
-    const Outcome based = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("name.csv"), path("n.Mem"),
-                               QStringLiteral("--base"), path("base.Mem")});
+    const Outcome based = convert({path("name.csv"), path("n.Mem"), QStringLiteral("--base"), path("base.Mem")});
     ASSERT_EQ(based.status, 0) << based.err.toStdString();
     EXPECT_EQ(readFile(path("n.Mem")), expected);
+    EXPECT_EQ(based.out, QStringLiteral("Converted 63 slots from %1 into %2\n").arg(path("name.csv"), path("n.Mem")));
 
     // A table of whole records needs no base, but it is no memory file unless it names all 63.
-    const Outcome all = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("base.Mem"), path("all.csv")});
+    const Outcome all = convert({path("base.Mem"), path("all.csv")});
     ASSERT_EQ(all.status, 0) << all.err.toStdString();
     QFile table(path("all.csv"));
     ASSERT_TRUE(table.open(QIODevice::ReadOnly));
@@ -441,12 +490,13 @@ TEST_F(CliRun, APartialTableChangesOnlyWhatItNames)
     ASSERT_TRUE(two.open(QIODevice::WriteOnly));
     two.write(lines[0] + '\n' + lines[3] + '\n' + lines[9] + '\n');
     two.close();
-    const Outcome partial = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("two.csv"), path("t.Mem")});
+    const Outcome partial = convert({path("two.csv"), path("t.Mem")});
     EXPECT_EQ(partial.status, 1);
     EXPECT_TRUE(partial.err.contains(QStringLiteral("names 2 of the 63 slots"))) << partial.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("t.Mem")));
-    const Outcome kept = cli({QStringLiteral("slots"), QStringLiteral("convert"), path("two.csv"), path("t.csv")});
+    const Outcome kept = convert({path("two.csv"), path("t.csv")});
     ASSERT_EQ(kept.status, 0) << kept.err.toStdString();
+    EXPECT_EQ(kept.out, QStringLiteral("Converted 2 slots from %1 into %2\n").arg(path("two.csv"), path("t.csv")));
     const Bytes back = readFile(path("t.csv"));
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(back.data()), static_cast<qsizetype>(back.size())).count('\n'),
               3)
@@ -520,7 +570,8 @@ TEST_F(CliInterrupt, AnUpdateStoppedAfterTheReceiverTookItSaysToRunItAgain)
         cliInterrupted({QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"), path("part.Mem")},
                        SIGINT, [&] { return sim.stats().byCode[0x10] >= 5; });
     EXPECT_EQ(read.status, 130) << read.err.toStdString();
-    EXPECT_TRUE(read.err.contains(QStringLiteral("No file was written"))) << read.err.toStdString();
+    EXPECT_TRUE(read.err.contains(QStringLiteral("%1 was not written.").arg(path("part.Mem"))))
+        << read.err.toStdString();
     EXPECT_FALSE(QFile::exists(path("part.Mem")));
 }
 
@@ -533,8 +584,9 @@ TEST_F(CliRun, AMissingOrSilentReceiverIsAOneLineError)
         cli({QStringLiteral("--device"), QString::fromStdString(dead.text()), QStringLiteral("info")}, false);
     EXPECT_EQ(missing.status, 1);
     EXPECT_EQ(missing.err.count(QLatin1Char('\n')), 1) << missing.err.toStdString();
-    EXPECT_TRUE(missing.err.startsWith(QStringLiteral("dizuro-cli: Access Point KAV Dizuro not found!")))
-        << missing.err.toStdString();
+    EXPECT_EQ(missing.err, QStringLiteral("dizuro-cli: no receiver answers at %1; is this computer on the "
+                                          "receiver's Wi-Fi (KAV Dizuro)?\n")
+                               .arg(QString::fromStdString(dead.text())));
     EXPECT_LT(took.elapsed(), 5000);
 
     dzsim::Faults silent;
@@ -542,7 +594,60 @@ TEST_F(CliRun, AMissingOrSilentReceiverIsAOneLineError)
     sim.setFaults(silent);
     const Outcome quiet = cli({QStringLiteral("info")});
     EXPECT_EQ(quiet.status, 1);
-    EXPECT_EQ(quiet.err, QStringLiteral("dizuro-cli: Timeout: Device doesn't respond!\n"));
+    EXPECT_EQ(quiet.err, QStringLiteral("dizuro-cli: the receiver did not answer when asked which image runs\n"));
+}
+
+// An output that cannot be written is found before anything goes to the receiver, not after
+// the whole screen or all 63 slots have come.
+TEST_F(CliRun, TheOutputIsCheckedBeforeAnythingIsSent)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.png")));
+    writeFile(path("plain"), pattern(10, 1));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("locked")));
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    writeFile(path("all.Mem"), simSlots());
+    struct Case {
+        QStringList args;
+        QString says;
+        bool needsNonRoot = false;  // the superuser may write into a folder without write permission
+    };
+    const QString missing = path("missing");
+    const Case cases[] = {
+        {{QStringLiteral("scan"), QStringLiteral("-o"), QStringLiteral("/nonexistent/x.png")},
+         QStringLiteral("/nonexistent/x.png: the folder /nonexistent does not exist")},
+        {{QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"), missing + QStringLiteral("/x.Mem")},
+         QStringLiteral("%1/x.Mem: the folder %1 does not exist").arg(missing)},
+        {{QStringLiteral("scan"), QStringLiteral("-o"), path("taken.png")},
+         QStringLiteral("%1: a folder, not a file").arg(path("taken.png"))},
+        {{QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"),
+          path("plain") + QStringLiteral("/x.csv")},
+         QStringLiteral("%1/x.csv: %1 is not a folder").arg(path("plain"))},
+        // A folder in which no one can make a file, the superuser neither.
+        {{QStringLiteral("scan"), QStringLiteral("-o"), QStringLiteral("/proc/x.bmp")},
+         QStringLiteral("/proc/x.bmp: no file can be made in the folder /proc (")},
+        {{QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"),
+          path("locked") + QStringLiteral("/x.Mem")},
+         QStringLiteral("%1/x.Mem: no file can be made in the folder %1 (").arg(path("locked")),
+         true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsNonRoot && ::geteuid() == 0) {
+            continue;
+        }
+        const Outcome r = cli(c.args);
+        EXPECT_EQ(r.status, 1) << c.says.toStdString();
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("dizuro-cli: ") + c.says)) << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_EQ(sim.stats().connections, 0u);
+    EXPECT_EQ(sim.stats().requests, 0u);
+
+    // Without the receiver, the same check keeps a conversion from reading what it cannot write.
+    const Outcome converted = convert({path("all.Mem"), missing + QStringLiteral("/x.csv")});
+    EXPECT_EQ(converted.status, 1);
+    EXPECT_EQ(converted.err, QStringLiteral("dizuro-cli: %1/x.csv: the folder %1 does not exist\n").arg(missing));
+    QFile::setPermissions(path("locked"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(CliRun, UsageErrorsExitWithTwoBeforeAnyConnection)

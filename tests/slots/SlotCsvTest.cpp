@@ -5,7 +5,9 @@
 
 #include <random>
 
+#include "link/AnsiText.h"
 #include "slots/SlotCsv.h"
+#include "slots/SlotTexts.h"
 
 namespace dztest {
 namespace {
@@ -58,6 +60,50 @@ std::vector<dz::CsvSlot> randomSlots(unsigned seed)
     return entries;
 }
 
+// The table as a spreadsheet in a German locale saves it: semicolons between the fields,
+// a decimal comma, quotes only where a field holds a semicolon, a quote or a line break.
+std::string germanCsv(const std::vector<dz::CsvSlot>& entries)
+{
+    const auto field = [](const std::string& f) {
+        if (f.find_first_of(";\"\r\n") == std::string::npos && (f.empty() || (f.front() != ' ' && f.back() != ' '))) {
+            return f;
+        }
+        std::string out = "\"";
+        for (const char c : f) {
+            out += c == '"' ? std::string("\"\"") : std::string(1, c);
+        }
+        return out + '"';
+    };
+    const auto text = [](const char* t) { return std::string(t ? t : ""); };
+    std::string out =
+        "Slot;Name;Frequency;Mode;UValue;SValue;Flag1kHz;Flag0Ohm;Flag20dB;LowerEdge;UpperEdge;Number;Record\r\n";
+    for (const dz::CsvSlot& s : entries) {
+        const dz::SlotRecord& r = s.record;
+        const int32_t f = r.frequency();
+        const int64_t magnitude = f < 0 ? -static_cast<int64_t>(f) : f;
+        const std::string frequency =
+            (f < 0 ? "-" : "") + std::to_string(magnitude / 10) + "," + std::to_string(magnitude % 10);
+        const std::string fields[] = {std::to_string(s.slot),
+                                      dz::fromAnsi(r.name()),
+                                      frequency,
+                                      text(dz::modeText(r.mode())),
+                                      std::to_string(r.uValue()),
+                                      std::to_string(r.sValue()),
+                                      r.flag1kHz() ? "1" : "0",
+                                      r.flag0Ohm() ? "1" : "0",
+                                      r.flag20dB() ? "1" : "0",
+                                      text(dz::lowerEdgeText(r.lowerEdge())),
+                                      text(dz::upperEdgeText(r.upperEdge())),
+                                      std::to_string(r.number()),
+                                      hexOf(r)};
+        for (std::size_t i = 0; i < std::size(fields); ++i) {
+            out += (i ? ";" : "") + field(fields[i]);
+        }
+        out += "\r\n";
+    }
+    return out;
+}
+
 bool sameSlots(const std::vector<dz::CsvSlot>& a, const std::vector<dz::CsvSlot>& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const dz::CsvSlot& x, const dz::CsvSlot& y) {
@@ -93,6 +139,37 @@ TEST(SlotCsv, ExportAndImportGiveBackEveryRecordByteForByte)
         EXPECT_TRUE(sameSlots(back.entries, entries)) << "seed " << seed;
         EXPECT_EQ(dz::slotsToCsv(back.entries), csv);
     }
+}
+
+// Every column is read from the text, over the Record: a decimal comma read wrongly, or a
+// semicolon taken for part of a field, would change the record's bytes or refuse the line.
+TEST(SlotCsv, ATableSavedByAGermanSpreadsheetReadsBackToTheSameRecords)
+{
+    for (unsigned seed = 1; seed <= 20; ++seed) {
+        std::vector<dz::CsvSlot> entries = randomSlots(seed);
+        const std::string name = "a;b \"c\"";
+        std::copy(name.begin(), name.end(), entries[5].record.bytes.begin() + dz::slot::kNameAt);
+        entries[5].record.bytes[dz::slot::kNameAt + name.size()] = 0;
+        const std::string german = germanCsv(entries);
+        for (const std::string& text : {german, "\xEF\xBB\xBF" + german}) {
+            const dz::CsvSlots back = dz::csvToSlots(text);
+            ASSERT_FALSE(back.error) << "seed " << seed << ": " << dz::describe(*back.error);
+            EXPECT_TRUE(sameSlots(back.entries, entries)) << "seed " << seed;
+        }
+    }
+
+    // Without Record, over the held record: the columns set the same bytes as in the comma dialect.
+    dz::HeldRecords base;
+    base[4] = recordWith("Alt", 1);
+    const dz::CsvSlots comma =
+        dz::csvToSlots("Slot,Name,Frequency,LowerEdge,SValue\n5,K\xC3\xB6ln,-145500.5,\"1,8M\",-800\n", base);
+    const dz::CsvSlots semicolon =
+        dz::csvToSlots("Slot;Name;Frequency;LowerEdge;SValue\r\n5;K\xC3\xB6ln;-145500,5;1,8M;-800\r\n", base);
+    ASSERT_FALSE(comma.error) << dz::describe(*comma.error);
+    ASSERT_FALSE(semicolon.error) << dz::describe(*semicolon.error);
+    EXPECT_EQ(semicolon.entries[0].record.frequency(), -1455005);
+    EXPECT_EQ(semicolon.entries[0].record.name(), "K\xF6ln");
+    EXPECT_TRUE(sameSlots(semicolon.entries, comma.entries));
 }
 
 TEST(SlotCsv, AMemoryFileBecomesCsvAndComesBack)
@@ -257,7 +334,16 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCsv{"LineAfterAQuotedBreak", "Slot,Name\n1,\"a\nb\"\n2,a,b\n", 4, "", "3 fields"},
                     BadCsv{"NameTooLong", "Name\nABCDEFGHIJKLMNOPQR\n", 2, "Name", "17"},
                     BadCsv{"NameOutsideCodePage", "Name\n\xC5\x81\xC3\xB3\x64\xC5\xBA\n", 2, "Name", "Windows-1252"},
-                    BadCsv{"NameNotUtf8", "Name\na\xFF\n", 2, "Name", "Windows-1252"},
+                    BadCsv{"NotUtf8", "Name\na\xFF\n", 2, "", "not UTF-8 text (the byte 0xFF)"},
+                    BadCsv{"Latin1", "Slot,Name\n1,Eins\n2,M\xFChle\n", 3, "", "not UTF-8 text (the byte 0xFC)"},
+                    BadCsv{"Latin1AfterAQuotedBreak", "Slot;Name\r\n1;\"a\r\nb\"\r\n2;K\xF6ln\r\n", 4, "", "not UTF-8"},
+                    BadCsv{"Latin1BeforeABadValue", "Slot,Mode\n1,FM\n2,\xE4\n", 3, "", "not UTF-8"},
+                    BadCsv{"CutSequence", "Name\nab\xC3", 2, "", "not UTF-8 text (the byte 0xC3)"},
+                    BadCsv{"Overlong", "Name\n\xC0\xAF\n", 2, "", "not UTF-8"},
+                    BadCsv{"Surrogate", "Name\n\xED\xA0\x80\n", 2, "", "not UTF-8"},
+                    BadCsv{"BeyondUnicode", "Name\n\xF4\x90\x80\x80\n", 2, "", "not UTF-8"},
+                    BadCsv{"SemicolonWithPoint", "Slot;Frequency\n1;145.500\n", 2, "Frequency", "145500,0"},
+                    BadCsv{"SemicolonFieldsMissing", "Slot;Name\n1;a;b\n", 2, "", "3 fields where the header names 2"},
                     BadCsv{"CommaDecimal", "Frequency\n145500,0\n", 2, "", "2 fields where the header names 1"},
                     BadCsv{"TwoDecimals", "Frequency\n145500.05\n", 2, "Frequency", "one decimal"},
                     BadCsv{"Grouped", "Frequency\n\"145,500.0\"\n", 2, "Frequency", "145500.0"},
