@@ -40,6 +40,7 @@ struct SlotOutcome {
     std::vector<int> written;    // slots the receiver acknowledged
     std::vector<int> differing;  // slots the read-back did not give back as sent
     std::vector<int> skipped;    // slots not held, so not written: the receiver keeps its own
+    int planned = 0;             // slots the write or clear was to send
     int failedSlot = 0;
     int code = -1;      // the receiver's answer to `failedSlot`
     int badBlocks = 0;  // slot blocks of a length or number no block has

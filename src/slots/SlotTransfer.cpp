@@ -200,6 +200,7 @@ void SlotTransfer::sendSlots(SlotTask task, const HeldRecords& records, SlotOutc
     const SlotPhase phase = task == SlotTask::Clear ? SlotPhase::Clearing : SlotPhase::Writing;
     const auto total =
         static_cast<int>(std::count_if(records.begin(), records.end(), [](const auto& r) { return r.has_value(); }));
+    outcome.planned = total;
     m_view.showProgress({phase, 0, 0, total});
     pumpOnce();
     for (int slot = 1; slot <= slot::kCount; ++slot) {

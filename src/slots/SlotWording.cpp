@@ -30,6 +30,12 @@ QString whatWasWritten(const SlotOutcome& o)
         return QStringLiteral("Nothing was written to KAV72.");
     }
     const QString done = o.task == SlotTask::Clear ? QStringLiteral("cleared") : QStringLiteral("written");
+    if (static_cast<int>(o.written.size()) == o.planned) {
+        // Every slot went out; only the read-back did not run to its end.
+        return QStringLiteral("%1 %2 %3 in KAV72, but not read back.")
+            .arg(o.written.size() == 1 ? QStringLiteral("Slot") : QStringLiteral("Slots"), slotRanges(o.written),
+                 o.written.size() == 1 ? QStringLiteral("was ") + done : QStringLiteral("were ") + done);
+    }
     return QStringLiteral("%1 %2 %3 in KAV72; the others keep what they had.")
         .arg(o.written.size() == 1 ? QStringLiteral("Slot") : QStringLiteral("Slots"), slotRanges(o.written),
              o.written.size() == 1 ? QStringLiteral("was ") + done : QStringLiteral("were ") + done);
