@@ -26,15 +26,20 @@ bool SlotStore::empty() const
     return std::none_of(m_slots.begin(), m_slots.end(), [](const SlotState& s) { return s.held(); });
 }
 
-std::vector<int> SlotStore::missing() const
+std::vector<int> SlotStore::slotsWhere(const std::function<bool(int slot)>& test) const
 {
     std::vector<int> out;
     for (int slot = 1; slot <= slot::kCount; ++slot) {
-        if (!held(slot)) {
+        if (test(slot)) {
             out.push_back(slot);
         }
     }
     return out;
+}
+
+std::vector<int> SlotStore::missing() const
+{
+    return slotsWhere([this](int slot) { return !held(slot); });
 }
 
 HeldRecords SlotStore::heldRecords() const
@@ -192,13 +197,7 @@ bool SlotStore::modified() const
 
 std::vector<int> SlotStore::modifiedSlots() const
 {
-    std::vector<int> out;
-    for (int slot = 1; slot <= slot::kCount; ++slot) {
-        if (!safe(slot)) {
-            out.push_back(slot);
-        }
-    }
-    return out;
+    return slotsWhere([this](int slot) { return !safe(slot); });
 }
 
 }  // namespace dz

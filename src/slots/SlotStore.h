@@ -94,6 +94,7 @@ private:
     void set(int slot, const SlotState& state);
     void tell(int first, int last) const;
     bool safe(int slot) const;
+    std::vector<int> slotsWhere(const std::function<bool(int slot)>& test) const;
 
     std::array<SlotState, slot::kCount> m_slots{};
     std::vector<uint8_t> m_tail;

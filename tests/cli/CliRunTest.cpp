@@ -55,7 +55,14 @@ protected:
     }
 
     // Runs the program with the simulator as its receiver; `device` false leaves the endpoint to `args`.
-    Outcome cli(const QStringList& args, bool device = true)
+    Outcome cli(const QStringList& args, bool device = true) { return run(args, device, 0, {}); }
+    // Runs the program, and sends it `signal` once `when()` holds: as a user's Ctrl+C, or a SIGTERM.
+    Outcome cliInterrupted(const QStringList& args, int signal, const std::function<bool()>& when)
+    {
+        return run(args, true, signal, when);
+    }
+
+    Outcome run(const QStringList& args, bool device, int signal, const std::function<bool()>& when)
     {
         QProcess p;
         // No display of any kind: the program must not need one.
@@ -72,37 +79,18 @@ protected:
         }
         p.start(QStringLiteral(DIZURO_CLI), all + args);
         Outcome r;
+        if (signal != 0) {
+            if (!p.waitForStarted(5000)) {
+                return r;
+            }
+            QElapsedTimer waited;
+            waited.start();
+            while (!when() && p.state() == QProcess::Running && waited.elapsed() < 20000) {
+                p.waitForFinished(2);
+            }
+            ::kill(static_cast<pid_t>(p.processId()), signal);
+        }
         if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.status = p.exitCode();
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
-    }
-
-    // Runs the program, and sends it `signal` once `when()` holds: as a user's Ctrl+C, or a SIGTERM.
-    Outcome cliInterrupted(const QStringList& args, int signal, const std::function<bool()>& when)
-    {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(DIZURO_CLI),
-                QStringList{QStringLiteral("--device"), QStringLiteral("127.0.0.1:%1").arg(sim.port())} + args);
-        Outcome r;
-        if (!p.waitForStarted(5000)) {
-            return r;
-        }
-        QElapsedTimer waited;
-        waited.start();
-        while (!when() && p.state() == QProcess::Running && waited.elapsed() < 20000) {
-            p.waitForFinished(2);
-        }
-        ::kill(static_cast<pid_t>(p.processId()), signal);
-        if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit) {
             p.kill();
             p.waitForFinished();
             return r;
