@@ -8,8 +8,8 @@ namespace dz {
 // True when `stream` is a terminal (a console window on Windows), not a file or a pipe.
 bool isTerminal(std::FILE* stream);
 
-// Text goes out as UTF-8. A Windows console shows the bytes in its own code page
-// unless told otherwise; elsewhere there is nothing to do.
+// Text goes out as UTF-8, line ends as written. A Windows console shows the bytes in its
+// own code page unless told otherwise; elsewhere there is nothing to do.
 void useUtf8Console();
 
 }  // namespace dz

@@ -110,7 +110,10 @@ protected:
         const QByteArray b = f.readAll();
         return Bytes(b.begin(), b.end());
     }
-    QString backupLine() const { return QStringLiteral("The slots as they were before: ") + transfer->lastBackup(); }
+    QString backupLine() const
+    {
+        return QStringLiteral("The slots as they were before: ") + QDir::toNativeSeparators(transfer->lastBackup());
+    }
 
     std::array<Bytes, kSlots> simRecords()
     {
