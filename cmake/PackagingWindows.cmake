@@ -24,7 +24,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_NSIS_DISPLAY_NAME "Dizuro Link")
 set(CPACK_NSIS_PACKAGE_NAME "Dizuro Link")
 set(CPACK_NSIS_INSTALLED_ICON_NAME "bin\\\\dizuro-link.exe")
-set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 # The Start-menu entry: Programs > Dizuro Link > Dizuro Link.
 set(CPACK_PACKAGE_EXECUTABLES dizuro-link "Dizuro Link")
 # CPack's template builds a 32-bit installer unless told the target; a 64-bit program
