@@ -56,13 +56,17 @@ windows_qt() {
     realpath "$DIZURO_WINDOWS_QT"
     return
   fi
-  if [ ! -f "$windows_dir/qt6-mingw64/bin/Qt6Core.dll" ]; then
+  # Unpacked again whenever the archive is newer than the tree that came from it.
+  local stamp=$windows_dir/qt6-mingw64.unpacked
+  if [ ! -f "$stamp" ] || [ "$windows_archive" -nt "$stamp" ]; then
     if [ ! -f "$windows_archive" ]; then
-      echo "No Windows Qt: unpack one with ../shared/windows/build-windows-qt.sh (about 20 minutes) or name it in DIZURO_WINDOWS_QT." >&2
+      echo "No Windows Qt: build one with ../shared/windows/build-windows-qt.sh (about 20 minutes) and name it in DIZURO_WINDOWS_QT." >&2
       exit 1
     fi
     mkdir -p "$windows_dir"
+    rm -rf "$windows_dir/qt6-mingw64"
     tar -xJf "$windows_archive" -C "$windows_dir"
+    touch "$stamp"
   fi
   realpath "$windows_dir/qt6-mingw64"
 }
