@@ -93,15 +93,10 @@ package_windows() {
 windows_leg() {
   local started=$SECONDS
   package_windows
-  export WINEPREFIX=$PWD/$windows_dir/wine
-  # One wine server for the whole leg rather than one per program.
-  "$windows_dir/wine-run" wineboot -i >/dev/null 2>&1
-  wineserver -p
   local status=0
   ctest --test-dir "$windows_dir" --output-on-failure -j "$jobs" --timeout 300 || status=1
   tests/windows/check-programs "$windows_dir" "$build_dir" || status=1
   tests/windows/check-installer "$windows_dir" "$installer" || status=1
-  wineserver -k || true
   echo "== the Windows leg took $((SECONDS - started)) s"
   return $status
 }
