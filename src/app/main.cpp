@@ -3,6 +3,12 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <shellapi.h>
+#endif
+
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -34,21 +40,27 @@ bool haveDisplay()
 #endif
 }
 
-// The arguments as the user typed them. They are read before the application object exists
-// (no display needs to be there for --help); on Windows the narrow argv is in the ANSI code
-// page, so there they come from the application object, which reads the wide command line.
+// The arguments as the user typed them, read before the application object exists (no
+// display needs to be there for --help). On Windows the narrow argv is in the ANSI code page:
+// there they come from the wide command line, as QCoreApplication::arguments() takes them.
 QStringList argumentsOf(int argc, char** argv)
 {
-#ifdef Q_OS_WIN
-    const QCoreApplication app(argc, argv);
-    return QCoreApplication::arguments();
-#else
     QStringList arguments;
+#ifdef Q_OS_WIN
+    Q_UNUSED(argc);
+    Q_UNUSED(argv);
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    for (int i = 0; i < count; ++i) {
+        arguments << QString::fromWCharArray(wide[i]);
+    }
+    LocalFree(wide);
+#else
     for (int i = 0; i < argc; ++i) {
         arguments << QString::fromLocal8Bit(argv[i]);
     }
-    return arguments;
 #endif
+    return arguments;
 }
 
 int failed(const QString& what)

@@ -1,5 +1,6 @@
 #include "link/EventWait.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -42,18 +43,34 @@ bool pumpUntil(const std::function<bool()>& done, int timeoutMs)
     }
     const QDeadlineTimer deadline =
         timeoutMs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(timeoutMs, Qt::PreciseTimer);
-    // Only there to wake the dispatcher when the time is up.
+    // Only there to wake the dispatcher when the time is up. A timer may fire a little early
+    // (Windows' do, and wine's): it is started again for what is left.
     QTimer wake;
     wake.setSingleShot(true);
     wake.setTimerType(Qt::PreciseTimer);
-    if (timeoutMs >= 0) {
-        wake.start(timeoutMs);
-    }
+#ifdef Q_OS_WIN
+    // Windows' dispatcher hands out the events posted before a wait, and then sleeps on even
+    // when they have ended it (a cancel, the wake timer itself). So the innermost wait looks
+    // once more just before the dispatcher sleeps, and wakes it when it is over.
+    static int s_depth = 0;
+    const int depth = ++s_depth;
+    QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, &wake, [&] {
+        if (s_depth == depth && (done() || (timeoutMs >= 0 && !wake.isActive()))) {
+            QAbstractEventDispatcher::instance()->wakeUp();
+        }
+    });
+    struct Leave {
+        ~Leave() { --s_depth; }
+    } leave;
+#endif
     // processEvents() rather than a nested QEventLoop: a QEventLoop returns at once
     // while the application is quitting, which would turn every wait into a spin.
     while (!done()) {
         if (deadline.hasExpired()) {
             return false;
+        }
+        if (timeoutMs >= 0 && !wake.isActive()) {
+            wake.start(static_cast<int>((deadline.remainingTimeNSecs() + 999999) / 1000000));
         }
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         g_lastPumpNs = nowNs();

@@ -1,6 +1,7 @@
 #include "platform/Console.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 #else
@@ -44,6 +45,9 @@ void useUtf8Console()
 {
 #ifdef _WIN32
     SetConsoleOutputCP(CP_UTF8);
+    // Bytes as written: the C library would turn every line end into CR LF, in pipes and files too.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
 #endif
 }
 

@@ -431,11 +431,11 @@ TEST_F(CliRun, FailedSlotTransfersSayWhy)
                                          "written in KAV72; the others keep what they had.\nThe slots as they "
                                          "were before: ")))
         << busy.err.toStdString();
-    // The backup it names is the receiver's 63 slots as they were.
-    const QStringList backups = QDir(dir.filePath(QStringLiteral("data/dizuro-link/backups")))
-                                    .entryList({QStringLiteral("*.Mem")}, QDir::Files);
-    ASSERT_EQ(backups.size(), 1);
-    EXPECT_TRUE(busy.err.contains(backups[0])) << busy.err.toStdString();
+    // The backup it names is the receiver's 63 slots as they were. (Found by its name: Windows
+    // keeps a user's data where no environment variable moves it.)
+    QFile backup(busy.err.section(QStringLiteral("The slots as they were before: "), 1).trimmed());
+    ASSERT_TRUE(backup.open(QIODevice::ReadOnly)) << busy.err.toStdString();
+    EXPECT_EQ(backup.size(), 16128);
 }
 
 // A table that leaves columns out changes only what it names: over the receiver's own
