@@ -89,13 +89,35 @@ package_windows() {
   echo "The installer: $installer"
 }
 
+# A damaged Windows Qt is said in so many words: the checks it cannot carry do not run, and
+# the rest of the leg does.
+qt_damaged() {
+  grep -qx "$1" "$windows_dir/qt-damaged" 2>/dev/null
+}
+check_windows_qt() {
+  tests/windows/check-qt "$windows_dir" "$(windows_qt)" && return 0
+  echo "== the Windows Qt is damaged: $(paste -sd ' ' "$windows_dir/qt-damaged"). What needs those parts" \
+    "is not run; build a whole one with ../shared/windows/build-windows-qt.sh and name it in DIZURO_WINDOWS_QT."
+  return 1
+}
+
 # The pure and device tests under wine, the programs against each other, the installer.
 windows_leg() {
   local started=$SECONDS
   package_windows
+  check_windows_qt || true
   local status=0
-  ctest --test-dir "$windows_dir" --output-on-failure -j "$jobs" --timeout 300 || status=1
-  tests/windows/check-programs "$windows_dir" "$build_dir" || status=1
+  if qt_damaged Qt6Test.dll; then
+    echo "== the device tests are not run under wine: they load Qt6Test.dll"
+    ctest --test-dir "$windows_dir" --output-on-failure -j "$jobs" --timeout 300 -L pure || status=1
+  else
+    ctest --test-dir "$windows_dir" --output-on-failure -j "$jobs" --timeout 300 || status=1
+  fi
+  local without_windows=
+  if qt_damaged Qt6Widgets.dll; then
+    without_windows=1
+  fi
+  DZ_QT_WITHOUT_WINDOWS=$without_windows tests/windows/check-programs "$windows_dir" "$build_dir" || status=1
   tests/windows/check-installer "$windows_dir" "$installer" || status=1
   echo "== the Windows leg took $((SECONDS - started)) s"
   return $status
@@ -144,6 +166,12 @@ case "$what" in
     ;;
   windows-package)
     package_windows
+    # An installer is for users: never one of a Windows Qt that does not work.
+    if ! check_windows_qt; then
+      rm -f "$installer"
+      echo "No installer: it would carry the damaged parts of the Windows Qt." >&2
+      exit 1
+    fi
     ;;
   bench)
     configure_and_build "$build_dir"

@@ -15,11 +15,9 @@
 #include <functional>
 #include <vector>
 
-#include <signal.h>
-#include <unistd.h>
-
 #include "ScanScreen.h"
 #include "SimReceiver.h"
+#include "cli/CliRunFixture.h"
 #include "report/Quantities.h"
 #include "scan/ScanPixels.h"
 #include "support/LinkHarness.h"
@@ -27,116 +25,6 @@
 
 namespace dztest {
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-struct Outcome {
-    int status = -1;
-    QString out;
-    QString err;
-};
-
-Bytes pattern(std::size_t size, uint8_t seed)
-{
-    Bytes b(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        b[i] = static_cast<uint8_t>(seed + i * 7 + (i >> 8));
-    }
-    return b;
-}
-
-class CliRun : public testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(sim.start()) << sim.error();
-        ASSERT_TRUE(dir.isValid());
-        sim.with([](dzsim::SimState& s) { s.update.clearMs = 30; });
-    }
-
-    // Runs the program with the simulator as its receiver; `device` false leaves the endpoint to `args`.
-    Outcome cli(const QStringList& args, bool device = true) { return run(args, device, 0, {}); }
-    // Runs the program, and sends it `signal` once `when()` holds: as a user's Ctrl+C, or a SIGTERM.
-    Outcome cliInterrupted(const QStringList& args, int signal, const std::function<bool()>& when)
-    {
-        return run(args, true, signal, when);
-    }
-
-    Outcome run(const QStringList& args, bool device, int signal, const std::function<bool()>& when)
-    {
-        QProcess p;
-        // No display of any kind: the program must not need one.
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) {
-            env.remove(QString::fromLatin1(name));
-        }
-        // Its backups of the receiver's slots go to this test's folder.
-        env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-        p.setProcessEnvironment(env);
-        QStringList all;
-        if (device) {
-            all << QStringLiteral("--device") << QStringLiteral("127.0.0.1:%1").arg(sim.port());
-        }
-        p.start(QStringLiteral(DIZURO_CLI), all + args);
-        Outcome r;
-        if (signal != 0) {
-            if (!p.waitForStarted(5000)) {
-                return r;
-            }
-            QElapsedTimer waited;
-            waited.start();
-            while (!when() && p.state() == QProcess::Running && waited.elapsed() < 20000) {
-                p.waitForFinished(2);
-            }
-            ::kill(static_cast<pid_t>(p.processId()), signal);
-        }
-        if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
-            p.kill();
-            p.waitForFinished();
-            return r;
-        }
-        r.status = p.exitCode();
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
-        return r;
-    }
-
-    // Converts without the receiver: the command takes no --device.
-    Outcome convert(const QStringList& args)
-    {
-        return cli(QStringList{QStringLiteral("slots"), QStringLiteral("convert")} + args, false);
-    }
-
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
-    void writeFile(const QString& file, const Bytes& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    }
-    static Bytes readFile(const QString& file)
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        const QByteArray b = f.readAll();
-        return Bytes(b.begin(), b.end());
-    }
-    Bytes simSlots()
-    {
-        return sim.with([](dzsim::SimState& s) {
-            Bytes all;
-            for (const Bytes& r : s.memory.records) {
-                all.insert(all.end(), r.begin(), r.end());
-            }
-            return all;
-        });
-    }
-
-    dzsim::SimReceiver sim;
-    QTemporaryDir dir;
-};
 
 TEST_F(CliRun, InfoTellsTheVersionsAndWhichImageRuns)
 {
@@ -489,78 +377,6 @@ TEST_F(CliRun, APartialTableChangesOnlyWhatItNames)
     EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(back.data()), static_cast<qsizetype>(back.size())).count('\n'),
               3)
         << "the header and the two slots the table names";
-}
-
-// Ctrl+C or SIGTERM in the middle of a write: the slot in flight is finished, nothing
-// after it goes out, and the program says which slots were written and where the
-// backup is, and exits with 130.
-class CliInterrupt : public CliRun {};
-
-TEST_F(CliInterrupt, AWriteOrClearEndsAfterTheSlotInFlightAndSaysWhatItLeft)
-{
-    struct Case {
-        const char* name;
-        QStringList args;
-        int signal;
-        const char* done;
-    };
-    writeFile(path("all.Mem"), pattern(16128, 0x21));
-    const Case cases[] = {
-        {"write", {QStringLiteral("slots"), QStringLiteral("write"), path("all.Mem")}, SIGINT, "written"},
-        {"clear", {QStringLiteral("slots"), QStringLiteral("clear"), QStringLiteral("--yes")}, SIGTERM, "cleared"},
-    };
-    for (const Case& c : cases) {
-        sim.with([](dzsim::SimState& s) { s.memory.records = dzsim::SlotsJob::seedRecords(); });
-        const Bytes before = simSlots();
-        dzsim::Faults slow;
-        slow.answerDelayMs = 4;  // a write of 63 slots takes about a second
-        sim.setFaults(slow);
-        const uint64_t writesBefore = sim.stats().byCode[0x11];
-        const Outcome r =
-            cliInterrupted(c.args, c.signal, [&] { return sim.stats().byCode[0x11] >= writesBefore + 10; });
-        sim.setFaults({});
-        const int written = static_cast<int>(sim.stats().byCode[0x11] - writesBefore);
-        EXPECT_EQ(r.status, 130) << c.name << ": " << r.err.toStdString();
-        ASSERT_LT(written, 63) << c.name;
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Slots 1-%1 were %2 in KAV72; the others keep what they had.")
-                                       .arg(written)
-                                       .arg(QString::fromLatin1(c.done))))
-            << c.name << ": " << r.err.toStdString();
-        const qsizetype at = r.err.indexOf(QStringLiteral("The slots as they were before: "));
-        ASSERT_GE(at, 0) << r.err.toStdString();
-        const QString backup = r.err.mid(at + 31).trimmed();
-        EXPECT_EQ(readFile(backup), before) << c.name << ": the backup holds the slots as they were";
-        const Bytes after = simSlots();
-        const Bytes sent = c.signal == SIGINT ? pattern(16128, 0x21) : Bytes(16128, 0);
-        for (int slot = 1; slot <= 63; ++slot) {
-            const auto from = static_cast<std::ptrdiff_t>((slot - 1) * 256);
-            const Bytes& want = slot <= written ? sent : before;
-            EXPECT_TRUE(std::equal(after.begin() + from, after.begin() + from + 256, want.begin() + from))
-                << c.name << ": slot " << slot;
-        }
-    }
-}
-
-TEST_F(CliInterrupt, AnUpdateStoppedAfterTheReceiverTookItSaysToRunItAgain)
-{
-    writeFile(path("big.KPF"), pattern(200000, 3));
-    dzsim::Faults slow;
-    slow.answerDelayMs = 2;
-    sim.setFaults(slow);
-    const Outcome r = cliInterrupted({QStringLiteral("update"), path("big.KPF")}, SIGINT, [&] {
-        return sim.with([](dzsim::SimState& s) { return s.update.data.size() > 10000; });
-    });
-    EXPECT_EQ(r.status, 130) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("run the update again"))) << r.err.toStdString();
-
-    // A read stopped writes no file.
-    const Outcome read =
-        cliInterrupted({QStringLiteral("slots"), QStringLiteral("read"), QStringLiteral("-o"), path("part.Mem")},
-                       SIGINT, [&] { return sim.stats().byCode[0x10] >= 5; });
-    EXPECT_EQ(read.status, 130) << read.err.toStdString();
-    EXPECT_TRUE(read.err.contains(QStringLiteral("%1 was not written.").arg(path("part.Mem"))))
-        << read.err.toStdString();
-    EXPECT_FALSE(QFile::exists(path("part.Mem")));
 }
 
 TEST_F(CliRun, AMissingOrSilentReceiverIsAOneLineError)
