@@ -76,8 +76,8 @@ protected:
             return r;
         }
         r.status = p.exitCode();
-        r.out = QString::fromLocal8Bit(p.readAllStandardOutput());
-        r.err = QString::fromLocal8Bit(p.readAllStandardError());
+        r.out = QString::fromUtf8(p.readAllStandardOutput());
+        r.err = QString::fromUtf8(p.readAllStandardError());
         return r;
     }
 
@@ -87,7 +87,8 @@ protected:
         return cli(QStringList{QStringLiteral("slots"), QStringLiteral("convert")} + args, false);
     }
 
-    QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
+    // As the program names files it speaks of: with the system's separators.
+    QString path(const char* name) const { return QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(name))); }
     void writeFile(const QString& file, const Bytes& bytes)
     {
         QFile f(file);

@@ -239,10 +239,9 @@ TEST_F(CliRun, SlotsGoToAFileAndBackAndAreCleared)
     ASSERT_EQ(write.status, 0) << write.err.toStdString();
     EXPECT_TRUE(write.err.isEmpty()) << "quiet: " << write.err.toStdString();
     EXPECT_EQ(simSlots(), other);
-    const QStringList backups = QDir(dir.filePath(QStringLiteral("data/dizuro-link/backups")))
-                                    .entryList({QStringLiteral("*.Mem")}, QDir::Files, QDir::Name);
-    ASSERT_EQ(backups.size(), 1);
-    const QString backup = dir.filePath(QStringLiteral("data/dizuro-link/backups/") + backups[0]);
+    // The backup it names (found by its name: Windows keeps it where it keeps application data).
+    const QString backup = write.out.section(QStringLiteral("the slots as they were before: "), 1).trimmed();
+    ASSERT_FALSE(backup.isEmpty()) << write.out.toStdString();
     EXPECT_TRUE(closingLine(write.out, QStringLiteral("Wrote 63 slots from %1 in ").arg(path("other.Mem")),
                             QStringLiteral(" and read them back the same; the slots as they were before: ") + backup))
         << write.out.toStdString();

@@ -1,6 +1,8 @@
 // What the command line says about an operation's outcome: one line that names the
 // file (and the slots), singular and plural right, none of the window's headlines.
 
+#include <QDir>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -179,8 +181,14 @@ TEST(TerminalWording, NamesTheFileAndTheSlotsInTheirNumber)
          "fw.KPF: the receiver refused the update (it answered 0).\nThe receiver did not take the update; its "
          "software is as it was."},
     };
+    // The backup is named as the system writes paths.
+    const std::string backup = QDir::toNativeSeparators(QStringLiteral("/b/slots-1.Mem")).toStdString();
     for (const Case& c : cases) {
-        EXPECT_EQ(c.said().toStdString(), c.expected) << c.name;
+        std::string expected = c.expected;
+        if (const auto at = expected.find("/b/slots-1.Mem"); at != std::string::npos) {
+            expected.replace(at, 14, backup);
+        }
+        EXPECT_EQ(c.said().toStdString(), expected) << c.name;
     }
 }
 
