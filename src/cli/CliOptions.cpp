@@ -320,15 +320,15 @@ const std::vector<CommandSpec>& commandTable()
     return table;
 }
 
-bool takes(const CommandSpec& spec, Opt o)
+bool takes(const CommandSpec& entry, Opt o)
 {
-    return std::any_of(spec.options.begin(), spec.options.end(), [o](const OptionUse& u) { return u.opt == o; });
+    return std::any_of(entry.options.begin(), entry.options.end(), [o](const OptionUse& u) { return u.opt == o; });
 }
 
-QString fullName(const CommandSpec& spec)
+QString fullName(const CommandSpec& entry)
 {
-    return *spec.action ? QStringLiteral("%1 %2").arg(QLatin1String(spec.name), QLatin1String(spec.action))
-                        : QString::fromLatin1(spec.name);
+    return *entry.action ? QStringLiteral("%1 %2").arg(QLatin1String(entry.name), QLatin1String(entry.action))
+                         : QString::fromLatin1(entry.name);
 }
 
 // ---- Help
@@ -337,10 +337,10 @@ QString fullName(const CommandSpec& spec)
 QString commandList(const QString& title, const char* name = nullptr)
 {
     QString text = title + QStringLiteral(":\n");
-    for (const CommandSpec& spec : commandTable()) {
-        if (name == nullptr || qstrcmp(spec.name, name) == 0) {
+    for (const CommandSpec& entry : commandTable()) {
+        if (name == nullptr || qstrcmp(entry.name, name) == 0) {
             text +=
-                QStringLiteral("  %1\n      %2\n").arg(QLatin1String(spec.synopsis), QString::fromUtf8(spec.summary));
+                QStringLiteral("  %1\n      %2\n").arg(QLatin1String(entry.synopsis), QString::fromUtf8(entry.summary));
         }
     }
     return text;
@@ -402,21 +402,21 @@ struct Global {
     DeviceOptions device;
 };
 
-CliArguments readCommandLine(const CommandSpec& spec, const QString& name, const QCommandLineParser& first,
+CliArguments readCommandLine(const CommandSpec& entry, const QString& name, const QCommandLineParser& first,
                              const Global& global, const QStringList& rest)
 {
     QCommandLineParser second;
     second.addOption(global.commandHelp);
     // Options the command does not take are still known to the parser, so that the user hears why they do not apply.
     QCommandLineOption quiet = global.quiet;
-    if (!takes(spec, Opt::Quiet)) {
+    if (!takes(entry, Opt::Quiet)) {
         quiet.setFlags(QCommandLineOption::HiddenFromHelp);
         second.addOption(quiet);
     }
-    for (const OptionUse& use : spec.options) {
+    for (const OptionUse& use : entry.options) {
         second.addOption(makeOption(use));
     }
-    if (spec.receiver) {
+    if (entry.receiver) {
         global.device.addTo(second);
     } else {
         for (const QString& device : {QStringLiteral("device"), QStringLiteral("demo")}) {
@@ -428,38 +428,38 @@ CliArguments readCommandLine(const CommandSpec& spec, const QString& name, const
             second.addOption(o);
         }
     }
-    for (const Positional& p : spec.positionals) {
+    for (const Positional& p : entry.positionals) {
         second.addPositionalArgument(QString::fromLatin1(p.name), QString::fromUtf8(p.help));
     }
     if (!second.parse(QStringList{kProgram} + rest)) {
         return usageError(QStringLiteral("%1: %2").arg(name, second.errorText()));
     }
     if (second.isSet(global.commandHelp) || first.isSet(global.help)) {
-        const bool more = !spec.options.empty() || spec.receiver;
+        const bool more = !entry.options.empty() || entry.receiver;
         return print(helpText(second,
-                              QString::fromLatin1(spec.synopsis) + (more ? QStringLiteral(" [options]") : QString()),
-                              spec.description));
+                              QString::fromLatin1(entry.synopsis) + (more ? QStringLiteral(" [options]") : QString()),
+                              entry.description));
     }
     if (first.isSet(global.version)) {
         return print(QStringLiteral("dizuro-cli %1\n").arg(QStringLiteral(DIZURO_VERSION)));
     }
 
     const bool quietGiven = first.isSet(global.quiet) || second.isSet(QStringLiteral("quiet"));
-    if (quietGiven && !takes(spec, Opt::Quiet)) {
+    if (quietGiven && !takes(entry, Opt::Quiet)) {
         return usageError(QStringLiteral("%1 takes no --quiet: it shows no progress").arg(name));
     }
     const DeviceChoice before = global.device.read(first);
     const bool deviceAfter = second.isSet(QStringLiteral("device")) || second.isSet(QStringLiteral("demo"));
-    if (!spec.receiver && (before.demo || before.device || !before.error.isEmpty() || deviceAfter)) {
+    if (!entry.receiver && (before.demo || before.device || !before.error.isEmpty() || deviceAfter)) {
         return usageError(QStringLiteral("%1 takes no --device or --demo: it never talks to the receiver").arg(name));
     }
 
     CliArguments run;
     run.outcome = CliArguments::Outcome::Run;
     CliRequest& r = run.request;
-    r.command = spec.command;
+    r.command = entry.command;
     r.quiet = quietGiven;
-    if (spec.receiver) {
+    if (entry.receiver) {
         const DeviceChoice after = global.device.read(second);
         for (const DeviceChoice* c : {&before, &after}) {
             if (!c->error.isEmpty()) {
@@ -474,26 +474,26 @@ CliArguments readCommandLine(const CommandSpec& spec, const QString& name, const
     }
 
     const QStringList positional = second.positionalArguments();
-    const auto count = static_cast<qsizetype>(spec.positionals.size());
+    const auto count = static_cast<qsizetype>(entry.positionals.size());
     if (positional.size() < count) {
-        const Positional& missing = spec.positionals[static_cast<std::size_t>(positional.size())];
+        const Positional& missing = entry.positionals[static_cast<std::size_t>(positional.size())];
         return usageError(
             QStringLiteral("%1 needs %2, %3").arg(name, QLatin1String(missing.name), QString::fromUtf8(missing.help)));
     }
     if (positional.size() > count) {
         return usageError(QStringLiteral("%1: unexpected argument '%2'").arg(name, positional.value(count)));
     }
-    if (const std::optional<QString> error = spec.read(Given(second), r)) {
+    if (const std::optional<QString> error = entry.read(Given(second), r)) {
         return usageError(*error);
     }
     return run;
 }
 
-CliArguments readCommand(const CommandSpec& spec, const QCommandLineParser& first, const Global& global,
+CliArguments readCommand(const CommandSpec& entry, const QCommandLineParser& first, const Global& global,
                          const QStringList& rest)
 {
-    const QString name = fullName(spec);
-    CliArguments result = readCommandLine(spec, name, first, global, rest);
+    const QString name = fullName(entry);
+    CliArguments result = readCommandLine(entry, name, first, global, rest);
     result.command = name;
     return result;
 }
@@ -578,10 +578,10 @@ CliArguments parseCliArguments(const QStringList& arguments)
     // A command with actions: the action comes next.
     const QString action =
         rest.isEmpty() || rest.constFirst().startsWith(QLatin1Char('-')) ? QString() : rest.constFirst();
-    const auto spec = std::find_if(table.begin(), table.end(), [&](const CommandSpec& s) {
+    const auto entry = std::find_if(table.begin(), table.end(), [&](const CommandSpec& s) {
         return command == QLatin1String(s.name) && action == QLatin1String(s.action);
     });
-    if (spec == table.end()) {
+    if (entry == table.end()) {
         QStringList actions;
         for (const CommandSpec& s : table) {
             if (command == QLatin1String(s.name)) {
@@ -604,7 +604,7 @@ CliArguments parseCliArguments(const QStringList& arguments)
         return usageError(QStringLiteral("unknown %1 action '%2'; the actions are %3").arg(command, action, choice));
     }
     rest.removeFirst();
-    return readCommand(*spec, first, global, rest);
+    return readCommand(*entry, first, global, rest);
 }
 
 }  // namespace dz
