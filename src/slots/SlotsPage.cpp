@@ -398,22 +398,20 @@ void SlotsPage::SG_SpeicherExit()
 
 void SlotsPage::StoreEditedCell()
 {
-    if (EditRow < 1 || EditRow > slot::kCount) {
-        return;
-    }
-    const QModelIndex at = cellIndex(EditCol, EditRow);
-    if (QWidget* editor = SG_Speicher->indexWidget(at)) {
-        QAbstractItemDelegate* delegate = SG_Speicher->itemDelegateForIndex(at);
-        emit delegate->commitData(editor);
-        emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
+    if (EditRow >= 1 && EditRow <= slot::kCount) {
+        commitEditor(cellIndex(EditCol, EditRow));
     }
 }
 
 void SlotsPage::finishEditing()
 {
-    const QModelIndex current = SG_Speicher->currentIndex();
-    if (QWidget* editor = SG_Speicher->indexWidget(current)) {
-        QAbstractItemDelegate* delegate = SG_Speicher->itemDelegateForIndex(current);
+    commitEditor(SG_Speicher->currentIndex());
+}
+
+void SlotsPage::commitEditor(const QModelIndex& at)
+{
+    if (QWidget* editor = SG_Speicher->indexWidget(at)) {
+        QAbstractItemDelegate* delegate = SG_Speicher->itemDelegateForIndex(at);
         emit delegate->commitData(editor);
         emit delegate->closeEditor(editor, QAbstractItemDelegate::NoHint);
     }

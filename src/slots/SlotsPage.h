@@ -109,6 +109,8 @@ private:
     void setEditing(bool on);
     // A text still in the cell editor goes to the store.
     void finishEditing();
+    // The editor open on `at`, if any, hands its text to the grid and closes.
+    void commitEditor(const QModelIndex& at);
     // Buttons, undo and paste as the link and the slots allow.
     void updateControls();
     void showSource(const QString& text, const QString& second = {});
