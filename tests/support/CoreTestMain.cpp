@@ -8,6 +8,8 @@
 
 int main(int argc, char** argv)
 {
+    // One locale whatever the machine's, for the tests and the programs they start.
+    qputenv("LC_ALL", "C.UTF-8");
     QCoreApplication app(argc, argv);
     // Backups and settings go to a test folder, never into the user's own.
     QStandardPaths::setTestModeEnabled(true);

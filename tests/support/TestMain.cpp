@@ -12,6 +12,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
+    // One locale whatever the machine's, for the tests and the programs they start.
+    qputenv("LC_ALL", "C.UTF-8");
     QApplication app(argc, argv);
     // Backups and settings go to a test folder, never into the user's own.
     QStandardPaths::setTestModeEnabled(true);
