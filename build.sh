@@ -95,7 +95,7 @@ qt_damaged() {
   grep -qx "$1" "$windows_dir/qt-damaged" 2>/dev/null
 }
 check_windows_qt() {
-  tests/windows/check-qt "$windows_dir" "$(windows_qt)" && return 0
+  tests/windows/check-qt "$windows_dir" && return 0
   echo "== the Windows Qt is damaged: $(paste -sd ' ' "$windows_dir/qt-damaged"). What needs those parts" \
     "is not run; build a whole one with ../shared/windows/build-windows-qt.sh and name it in DIZURO_WINDOWS_QT."
   return 1
