@@ -195,23 +195,15 @@ int TcpClient::received(long n)
 
 int TcpClient::receiveSoon(uint8_t* buffer, int capacity)
 {
-    if (!connected()) {
-        fail(net::notConnectedError());
-        return -1;
-    }
-    if (capacity <= 0) {
-        return 0;
-    }
-    for (;;) {
-        const long n = net::receiveSoon(m_socket, buffer, static_cast<std::size_t>(capacity), kQuickWaitMs);
-        if (n < 0 && net::interrupted(net::lastError())) {
-            continue;
-        }
-        return received(n);
-    }
+    return receive(buffer, capacity, true);
 }
 
 int TcpClient::receiveBuf(uint8_t* buffer, int capacity)
+{
+    return receive(buffer, capacity, false);
+}
+
+int TcpClient::receive(uint8_t* buffer, int capacity, bool soon)
 {
     if (!connected()) {
         fail(net::notConnectedError());
@@ -220,13 +212,12 @@ int TcpClient::receiveBuf(uint8_t* buffer, int capacity)
     if (capacity <= 0) {
         return 0;
     }
-    for (;;) {
-        const long n = net::receive(m_socket, buffer, static_cast<std::size_t>(capacity), true);
-        if (n < 0 && net::interrupted(net::lastError())) {
-            continue;
-        }
-        return received(n);
-    }
+    const auto size = static_cast<std::size_t>(capacity);
+    long n = 0;
+    do {
+        n = soon ? net::receiveSoon(m_socket, buffer, size, kQuickWaitMs) : net::receive(m_socket, buffer, size, true);
+    } while (n < 0 && net::interrupted(net::lastError()));
+    return received(n);
 }
 
 void TcpClient::discardPending()

@@ -51,6 +51,8 @@ public:
 
 private:
     bool fail(int error);
+    // Both reads: `soon` waits in the kernel first.
+    int receive(uint8_t* buffer, int capacity, bool soon);
     int received(long n);
     void armReadNotifier();
     void disarmReadNotifier();

@@ -1,9 +1,6 @@
-#include "platform/Socket.h"
+#include "platform/SocketNative.h"
 
-#include <arpa/inet.h>
 #include <fcntl.h>
-#include <netdb.h>
-#include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/eventfd.h>
@@ -18,20 +15,6 @@ namespace dz::net {
 
 namespace {
 
-sockaddr_in toNative(const Address& a)
-{
-    sockaddr_in s{};
-    s.sin_family = AF_INET;
-    s.sin_addr.s_addr = htonl(a.ip);
-    s.sin_port = htons(a.port);
-    return s;
-}
-
-Address fromNative(const sockaddr_in& s)
-{
-    return Address{ntohl(s.sin_addr.s_addr), ntohs(s.sin_port)};
-}
-
 short toNativeEvents(short events)
 {
     return static_cast<short>(((events & kReadable) ? POLLIN : 0) | ((events & kWritable) ? POLLOUT : 0));
@@ -44,6 +27,8 @@ short fromNativeEvents(short events)
 }
 
 }  // namespace
+
+void detail::startNetworking() {}
 
 int lastError()
 {
@@ -83,41 +68,6 @@ int notConnectedError()
 int unreachableError()
 {
     return EHOSTUNREACH;
-}
-
-bool resolve(const std::string& host, uint16_t port, Address* address)
-{
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return false;
-    }
-    sockaddr_in s{};
-    std::memcpy(&s, found->ai_addr, sizeof s);
-    ::freeaddrinfo(found);
-    *address = fromNative(s);
-    address->port = port;
-    return true;
-}
-
-bool parseIpv4(const std::string& text, Address* address)
-{
-    in_addr a{};
-    if (::inet_pton(AF_INET, text.c_str(), &a) != 1) {
-        return false;
-    }
-    address->ip = ntohl(a.s_addr);
-    return true;
-}
-
-std::string ipv4Text(const Address& address)
-{
-    const sockaddr_in s = toNative(address);
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &s.sin_addr, text, sizeof text);
-    return text;
 }
 
 Handle openTcp(bool nonBlocking)
@@ -160,7 +110,7 @@ bool setReuseAddress(Handle socket)
 
 int connect(Handle socket, const Address& to)
 {
-    const sockaddr_in s = toNative(to);
+    const sockaddr_in s = detail::toNative(to);
     return ::connect(socket, reinterpret_cast<const sockaddr*>(&s), sizeof s) == 0 ? 0 : errno;
 }
 
@@ -181,7 +131,7 @@ int pendingError(Handle socket)
 
 bool bind(Handle socket, const Address& at)
 {
-    const sockaddr_in s = toNative(at);
+    const sockaddr_in s = detail::toNative(at);
     return ::bind(socket, reinterpret_cast<const sockaddr*>(&s), sizeof s) == 0;
 }
 
@@ -206,7 +156,7 @@ bool localAddress(Handle socket, Address* address)
     if (::getsockname(socket, reinterpret_cast<sockaddr*>(&s), &length) != 0) {
         return false;
     }
-    *address = fromNative(s);
+    *address = detail::fromNative(s);
     return true;
 }
 

@@ -1,18 +1,12 @@
-#include "platform/Socket.h"
+#include "platform/SocketNative.h"
 
-#include <winsock2.h>
-#include <ws2tcpip.h>
-
-#include <cstring>
 #include <mutex>
 #include <vector>
 
 namespace dz::net {
 
-namespace {
-
-// Winsock wants WSAStartup() before its first call; once for the process is enough.
-void startWinsock()
+// Once for the process is enough.
+void detail::startNetworking()
 {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -21,23 +15,11 @@ void startWinsock()
     });
 }
 
+namespace {
+
 SOCKET native(Handle h)
 {
     return static_cast<SOCKET>(h);
-}
-
-sockaddr_in toNative(const Address& a)
-{
-    sockaddr_in s{};
-    s.sin_family = AF_INET;
-    s.sin_addr.s_addr = htonl(a.ip);
-    s.sin_port = htons(a.port);
-    return s;
-}
-
-Address fromNative(const sockaddr_in& s)
-{
-    return Address{ntohl(s.sin_addr.s_addr), ntohs(s.sin_port)};
 }
 
 short toNativeEvents(short events)
@@ -109,45 +91,9 @@ int unreachableError()
     return WSAEHOSTUNREACH;
 }
 
-bool resolve(const std::string& host, uint16_t port, Address* address)
-{
-    startWinsock();
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    if (::getaddrinfo(host.c_str(), nullptr, &hints, &found) != 0 || found == nullptr) {
-        return false;
-    }
-    sockaddr_in s{};
-    std::memcpy(&s, found->ai_addr, sizeof s);
-    ::freeaddrinfo(found);
-    *address = fromNative(s);
-    address->port = port;
-    return true;
-}
-
-bool parseIpv4(const std::string& text, Address* address)
-{
-    in_addr a{};
-    if (::inet_pton(AF_INET, text.c_str(), &a) != 1) {
-        return false;
-    }
-    address->ip = ntohl(a.s_addr);
-    return true;
-}
-
-std::string ipv4Text(const Address& address)
-{
-    const sockaddr_in s = toNative(address);
-    char text[INET_ADDRSTRLEN] = {};
-    ::inet_ntop(AF_INET, &s.sin_addr, text, sizeof text);
-    return text;
-}
-
 Handle openTcp(bool nonBlocking)
 {
-    startWinsock();
+    detail::startNetworking();
     // WSA_FLAG_NO_HANDLE_INHERIT: the socket stays out of child processes, as SOCK_CLOEXEC does.
     const SOCKET s =
         WSASocketW(AF_INET, SOCK_STREAM, IPPROTO_TCP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
@@ -195,7 +141,7 @@ bool setReuseAddress(Handle)
 
 int connect(Handle socket, const Address& to)
 {
-    const sockaddr_in s = toNative(to);
+    const sockaddr_in s = detail::toNative(to);
     return ::connect(native(socket), reinterpret_cast<const sockaddr*>(&s), sizeof s) == 0 ? 0 : WSAGetLastError();
 }
 
@@ -216,7 +162,7 @@ int pendingError(Handle socket)
 
 bool bind(Handle socket, const Address& at)
 {
-    const sockaddr_in s = toNative(at);
+    const sockaddr_in s = detail::toNative(at);
     return ::bind(native(socket), reinterpret_cast<const sockaddr*>(&s), sizeof s) == 0;
 }
 
@@ -243,7 +189,7 @@ bool localAddress(Handle socket, Address* address)
     if (getsockname(native(socket), reinterpret_cast<sockaddr*>(&s), &length) != 0) {
         return false;
     }
-    *address = fromNative(s);
+    *address = detail::fromNative(s);
     return true;
 }
 
@@ -293,7 +239,7 @@ int poll(PollEntry* entries, std::size_t count, int timeoutMs)
 
 Waker::Waker()
 {
-    startWinsock();
+    detail::startNetworking();
     const SOCKET s =
         WSASocketW(AF_INET, SOCK_DGRAM, IPPROTO_UDP, nullptr, 0, WSA_FLAG_OVERLAPPED | WSA_FLAG_NO_HANDLE_INHERIT);
     if (s == INVALID_SOCKET) {
