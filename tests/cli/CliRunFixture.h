@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "SimReceiver.h"
+#include "support/TestFiles.h"
 
 namespace dztest {
 
@@ -89,21 +90,6 @@ protected:
 
     // As the program names files it speaks of: with the system's separators.
     QString path(const char* name) const { return QDir::toNativeSeparators(dir.filePath(QString::fromLatin1(name))); }
-    void writeFile(const QString& file, const Bytes& bytes)
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-    }
-    static Bytes readFile(const QString& file)
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly)) {
-            return {};
-        }
-        const QByteArray b = f.readAll();
-        return Bytes(b.begin(), b.end());
-    }
     Bytes simSlots()
     {
         return sim.with([](dzsim::SimState& s) {

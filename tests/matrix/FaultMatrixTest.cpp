@@ -32,6 +32,7 @@
 #include "scan/ScanPage.h"
 #include "slots/SlotsPage.h"
 #include "support/AppHarness.h"
+#include "support/TestFiles.h"
 #include "update/UpdatePage.h"
 
 namespace dztest {
@@ -78,24 +79,6 @@ Bytes memoryFileRecord(int slot)
         r[static_cast<std::size_t>(i)] = static_cast<uint8_t>(slot * 29 + i * 11 + 0xA5);
     }
     return r;
-}
-
-void writeFile(const QString& path, const Bytes& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size())),
-              static_cast<qint64>(bytes.size()));
-}
-
-Bytes readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
 }
 
 void writeSharedFiles(const QDir& dir)

@@ -13,6 +13,7 @@
 
 #include "slots/SlotsPage.h"
 #include "support/AppHarness.h"
+#include "support/TestFiles.h"
 
 namespace dztest {
 
@@ -30,23 +31,6 @@ inline Bytes concat(const std::array<Bytes, 63>& records)
 inline Bytes seed()
 {
     return concat(dzsim::SlotsJob::seedRecords());
-}
-
-inline void writeFile(const QString& path, const Bytes& bytes)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
-}
-
-inline Bytes readFile(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        return {};
-    }
-    const QByteArray b = f.readAll();
-    return Bytes(b.begin(), b.end());
 }
 
 inline QStringList rowTexts(const dz::SlotsPage& page, int row)
